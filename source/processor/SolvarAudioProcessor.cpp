@@ -1,0 +1,166 @@
+#include "SolvarAudioProcessor.h"
+
+namespace solvar
+{
+
+namespace
+{
+    // Upper bound first, so a NaN passes through to the engine, which sanitises it.
+    float limitUpperFirst (float value, float lo, float hi) noexcept
+    {
+        return value > hi ? hi : (value < lo ? lo : value);
+    }
+
+    // Lower bound first; a NaN passes through and decibelsToGain turns it into silence.
+    float limitLowerFirst (float value, float lo, float hi) noexcept
+    {
+        return value < lo ? lo : (value > hi ? hi : value);
+    }
+
+    constexpr float maxTrimDb = 12.0f;
+    constexpr double trimRampSeconds = 0.02;
+} // namespace
+
+float readRawValue (const std::atomic<float>* rawValue, float fallback) noexcept
+{
+    return rawValue != nullptr ? rawValue->load() : fallback;
+}
+
+SolvarAudioProcessor::SolvarAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout())
+{
+    transientParam = parameters.getRawParameterValue (ParamIDs::transient.getParamID());
+    tailParam = parameters.getRawParameterValue (ParamIDs::tail.getParamID());
+    mixParam = parameters.getRawParameterValue (ParamIDs::mix.getParamID());
+    inputTrimParam = parameters.getRawParameterValue (ParamIDs::inputTrim.getParamID());
+    outputTrimParam = parameters.getRawParameterValue (ParamIDs::outputTrim.getParamID());
+}
+
+SolvarAudioProcessor::~SolvarAudioProcessor() = default;
+
+const juce::String SolvarAudioProcessor::getName() const { return "Solvar"; }
+
+void SolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+
+    const juce::dsp::ProcessSpec spec { rate,
+                                        static_cast<juce::uint32> (juce::jmax (1, maximumExpectedSamplesPerBlock)),
+                                        static_cast<juce::uint32> (juce::jmax (2, getTotalNumOutputChannels())) };
+
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+
+    // The trims are born at gain 0, so on the first preparation this ramp becomes the fade-in
+    // from silence; later preparations ramp from the previous target and change nothing audible.
+    inputGain.setRampDurationSeconds (trimRampSeconds);
+    outputGain.setRampDurationSeconds (trimRampSeconds);
+    inputGain.setGainDecibels (0.0f);
+    outputGain.setGainDecibels (0.0f);
+
+    engine.prepare (spec);
+}
+
+void SolvarAudioProcessor::releaseResources()
+{
+    engine.reset();
+    inputGain.reset();
+    outputGain.reset();
+}
+
+void SolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numOutputs <= 0 || numSamples <= 0)
+        return;
+
+    const float transient = readRawValue (transientParam, 0.0f);
+    const float tail = readRawValue (tailParam, 0.0f);
+    const float mix = readRawValue (mixParam, 100.0f);
+    const float inputTrimDb = readRawValue (inputTrimParam, 0.0f);
+    const float outputTrimDb = readRawValue (outputTrimParam, 0.0f);
+
+    ShaperParameters shaperParameters;
+    shaperParameters.transientAmount = limitUpperFirst (transient * 0.01f, -1.0f, 1.0f);
+    shaperParameters.tailAmount = limitUpperFirst (tail * 0.01f, -1.0f, 1.0f);
+    shaperParameters.wetMix = limitUpperFirst (mix * 0.01f, 0.0f, 1.0f);
+
+    inputGain.setGainDecibels (limitLowerFirst (inputTrimDb, -maxTrimDb, maxTrimDb));
+    outputGain.setGainDecibels (limitLowerFirst (outputTrimDb, -maxTrimDb, maxTrimDb));
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
+                                        static_cast<size_t> (buffer.getNumChannels()),
+                                        static_cast<size_t> (numSamples));
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    inputGain.process (context);
+
+    float* left = buffer.getWritePointer (0);
+    float* right = numOutputs > 1 ? buffer.getWritePointer (1) : left;
+
+    engine.setParameters (shaperParameters);
+    engine.process (left, right, numSamples);
+
+    outputGain.process (context);
+}
+
+double SolvarAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool SolvarAudioProcessor::acceptsMidi() const { return false; }
+bool SolvarAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* SolvarAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+bool SolvarAudioProcessor::hasEditor() const { return true; }
+
+int SolvarAudioProcessor::getNumPrograms() { return 1; }
+int SolvarAudioProcessor::getCurrentProgram() { return 0; }
+void SolvarAudioProcessor::setCurrentProgram (int) {}
+const juce::String SolvarAudioProcessor::getProgramName (int) { return "Default"; }
+void SolvarAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void SolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState holds the tree's lock only for the flush and the copy; the XML is built outside it.
+    const auto state = parameters.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void SolvarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    // Compared without regard to case, as hasTagName does, but without its debug assertion on a
+    // differently cased tag, which is a state we accept on purpose.
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool SolvarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+} // namespace solvar
+
+/** The framework's plug-in entry: one new processor per instance, owned by the caller. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new solvar::SolvarAudioProcessor();
+}
