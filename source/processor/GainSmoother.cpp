@@ -1,0 +1,29 @@
+#include "GainSmoother.h"
+
+#include <math.h>
+
+namespace solvar
+{
+
+namespace
+{
+    constexpr float attackSeconds = 0.002f;
+    constexpr float releaseSeconds = 0.01f;
+    constexpr float maxSlewDbPerSecond = 1800.0f;
+}
+
+void GainSmoother::prepare (double sampleRate) noexcept
+{
+    float fs = static_cast<float> (sampleRate);
+
+    if (! (fs > 0.0f))
+        fs = 44100.0f;
+
+    attackCoef = expf (-1.0f / (fs * attackSeconds));
+    releaseCoef = expf (-1.0f / (fs * releaseSeconds));
+    lastTarget = 0.0f;
+    currentDb = 0.0f;
+    maxStepDb = maxSlewDbPerSecond / fs;
+}
+
+} // namespace solvar

@@ -1,0 +1,27 @@
+#include "SidechainFilter.h"
+
+namespace solvar
+{
+
+namespace
+{
+    constexpr float cutoffHz = 180.0f;
+}
+
+void SidechainFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const double sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+
+    filter.reset();
+    filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, cutoffHz);
+
+    // The new coefficients are second order; this reset sizes the state for them and zeroes it.
+    filter.reset();
+}
+
+void SidechainFilter::reset() noexcept
+{
+    filter.reset();
+}
+
+} // namespace solvar
