@@ -1,0 +1,146 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace solvar::host
+{
+
+juce::File bundleFile()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("SOLVAR_VST3_BUNDLE", {});
+    return juce::File (fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (SOLVAR_VST3_BUNDLE));
+}
+
+juce::File moduleFile()
+{
+    return bundleFile().getChildFile ("Contents/x86_64-linux/Solvar.so");
+}
+
+static juce::VST3PluginFormat& format()
+{
+    static juce::VST3PluginFormat vst3;
+    return vst3;
+}
+
+const juce::PluginDescription& pluginDescription()
+{
+    static const juce::PluginDescription description = []
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format().findAllTypesForFile (found, bundleFile().getFullPathName());
+        return found.size() == 1 ? *found[0] : juce::PluginDescription {};
+    }();
+
+    return description;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance()
+{
+    juce::String error;
+    auto instance = format().createInstanceFromDescription (pluginDescription(), kSampleRate, 512, error);
+    EXPECT_NE (instance, nullptr) << "cannot load " << bundleFile().getFullPathName() << ": " << error;
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& channels, int blockSize)
+{
+    auto instance = createInstance();
+
+    if (instance == nullptr)
+        return {};
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+    EXPECT_TRUE (instance->setBusesLayout (layout)) << channels.getDescription();
+
+    instance->prepareToPlay (kSampleRate, blockSize);
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (128) == name)
+            return parameter;
+
+    ADD_FAILURE() << "the host sees no parameter " << name;
+    return nullptr;
+}
+
+void setNormalised (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (value);
+}
+
+void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (text));
+}
+
+void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, int blockSize,
+                      const std::function<void (int)>& beforeBlock)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+
+        if (beforeBlock)
+            beforeBlock (start);
+
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        instance.processBlock (block, midi);
+    }
+}
+
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+
+    return buffer;
+}
+
+} // namespace solvar::host
+
+namespace solvar::host
+{
+
+juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
+{
+    // JUCE's host keeps the component's and the controller's states base64-encoded in XML.
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+    {
+        ADD_FAILURE() << "the host's state holds no component state";
+        return {};
+    }
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    return component;
+}
+
+std::map<juce::String, float> savedValues (juce::AudioPluginInstance& instance)
+{
+    const auto state = componentState (instance);
+    std::map<juce::String, float> values;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        for (auto* child : xml->getChildIterator())
+            values[child->getStringAttribute ("id")] = (float) child->getDoubleAttribute ("value");
+
+    return values;
+}
+
+} // namespace solvar::host
