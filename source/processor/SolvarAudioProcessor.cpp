@@ -1,5 +1,7 @@
 #include "SolvarAudioProcessor.h"
 
+#include "editor/SolvarAudioProcessorEditor.h"
+
 namespace solvar
 {
 
@@ -119,7 +121,7 @@ double SolvarAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool SolvarAudioProcessor::acceptsMidi() const { return false; }
 bool SolvarAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* SolvarAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* SolvarAudioProcessor::createEditor() { return new SolvarAudioProcessorEditor (*this, parameters); }
 bool SolvarAudioProcessor::hasEditor() const { return true; }
 
 int SolvarAudioProcessor::getNumPrograms() { return 1; }

@@ -1,0 +1,273 @@
+#include "EditorTestSupport.h"
+
+#include <thread>
+
+using namespace solvar;
+using namespace solvar::test;
+
+namespace
+{
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                             juce::ModifierKeys mods, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             downPosition,
+             now,
+             clicks,
+             position != downPosition };
+}
+
+/** Records what the host hears about parameter changes and gestures. */
+struct HostListener final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
+    {
+        lastIndex = index;
+        lastValue = newValue;
+        ++changes;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
+
+    int lastIndex = -1;
+    float lastValue = -1.0f;
+    int changes = 0, gestureBegins = 0, gestureEnds = 0;
+};
+
+struct KnobBindingCase
+{
+    int knob;
+    double start, end, defaultValue;
+    float normalised; // set by the host
+    double plain;     // what the knob then shows
+    const char* text;
+    const char* typed; // typed into the knob's text box
+    double typedValue;
+};
+
+const KnobBindingCase bindingCases[] {
+    { transientKnob, -100.0, 100.0, 0.0, 0.25f, -50.0, "-50.0", "35.5", 35.5 },
+    { tailKnob, -100.0, 100.0, 0.0, 0.0f, -100.0, "-100.0", "150", 100.0 },
+    { mixKnob, 0.0, 100.0, 100.0, 1.0f / 3.0f, 33.3, "33.3 %", "25 %", 25.0 },
+    { inputTrimKnob, -12.0, 12.0, 0.0, 1.0f, 12.0, "12.0 dB", "-6 dB", -6.0 },
+    { outputTrimKnob, -12.0, 12.0, 0.0, 0.375f, -3.0, "-3.0 dB", "-3.5 dB", -3.5 },
+};
+} // namespace
+
+TEST (EditorKnobs, AreSetUpAlikeInTheMakersLookAndFeel)
+{
+    EditorFixture f;
+    const auto knobs = findKnobs (*f.editor);
+
+    auto* lookAndFeel = findKnobLookAndFeel (*knobs[0]);
+    ASSERT_NE (lookAndFeel, nullptr);
+    EXPECT_EQ (dynamic_cast<QuorvexUI::QuorvexLookAndFeel*> (&f.editor->getLookAndFeel()), nullptr)
+        << "only the knobs get the look and feel";
+
+    for (auto* knob : knobs)
+    {
+        EXPECT_EQ (&knob->getLookAndFeel(), lookAndFeel) << "one look and feel for all five knobs";
+        EXPECT_TRUE (knob->isVisible());
+        EXPECT_TRUE (knob->isEnabled());
+        EXPECT_EQ (knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (knob->getTextBoxPosition(), juce::Slider::TextBoxBelow);
+        EXPECT_EQ (knob->getTextBoxWidth(), 80);
+        EXPECT_EQ (knob->getTextBoxHeight(), 24);
+        EXPECT_TRUE (knob->isTextBoxEditable());
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxTextColourId), juce::Colour (0xb2ffffff));
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxOutlineColourId), juce::Colour (0x00000000));
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxBackgroundColourId), juce::Colour (0x00000000));
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxHighlightColourId), juce::Colour (0x66e6a532));
+        EXPECT_FALSE (knob->getVelocityBasedMode());
+        EXPECT_DOUBLE_EQ (knob->getVelocitySensitivity(), 0.35);
+        EXPECT_EQ (knob->getVelocityThreshold(), 1);
+        EXPECT_DOUBLE_EQ (knob->getVelocityOffset(), 0.0);
+        EXPECT_TRUE (knob->getVelocityModeIsSwappable());
+        EXPECT_TRUE (knob->getName().isEmpty());
+
+        auto* textBox = findTextBox (*knob);
+        ASSERT_NE (textBox, nullptr);
+        EXPECT_EQ (textBox->getWidth(), 80);
+        EXPECT_EQ (textBox->getHeight(), 24);
+        EXPECT_EQ (textBox->getBottom(), knob->getHeight()) << "the text box sits below the knob";
+    }
+
+    // Only the mix knob's ring follows its position; the others follow the distance from their default.
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto& properties = knobs[(size_t) i]->getProperties();
+        EXPECT_EQ (properties.contains ("vv_band_from_pos"), i == mixKnob) << knobParameterIds[(size_t) i];
+        EXPECT_FALSE (properties.contains ("vv_band_from_pos_inverted"));
+        EXPECT_FALSE (properties.contains ("bandAmt"));
+    }
+
+    const auto band = knobs[mixKnob]->getProperties()["vv_band_from_pos"];
+    EXPECT_TRUE (band.isBool());
+    EXPECT_TRUE ((bool) band);
+}
+
+namespace
+{
+class EditorKnobBinding : public ::testing::TestWithParam<KnobBindingCase>
+{
+};
+} // namespace
+
+TEST_P (EditorKnobBinding, TakesTheParametersRangeDefaultAndText)
+{
+    const auto& c = GetParam();
+    EditorFixture f;
+    auto& knob = f.knob (c.knob);
+
+    EXPECT_EQ (knob.getMinimum(), c.start);
+    EXPECT_EQ (knob.getMaximum(), c.end);
+    EXPECT_NEAR (knob.getInterval(), 0.1, 1.0e-6);
+    EXPECT_EQ (knob.getValue(), c.defaultValue);
+    EXPECT_TRUE (knob.isDoubleClickReturnEnabled());
+    EXPECT_EQ (knob.getDoubleClickReturnValue(), c.defaultValue);
+    EXPECT_EQ (findTextBox (knob)->getText(), f.parameter (c.knob).getCurrentValueAsText());
+}
+
+TEST_P (EditorKnobBinding, FollowsTheHostFromAnotherThread)
+{
+    const auto& c = GetParam();
+    EditorFixture f;
+    auto& knob = f.knob (c.knob);
+    auto& parameter = f.parameter (c.knob);
+
+    std::thread host ([&] { parameter.setValueNotifyingHost (c.normalised); });
+    host.join();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (knob.getValue() - c.plain) < 1.0e-4; }))
+        << "the knob stays at " << knob.getValue();
+    EXPECT_EQ (findTextBox (knob)->getText(), juce::String (c.text));
+}
+
+TEST_P (EditorKnobBinding, SendsTypedTextThroughTheParametersConversion)
+{
+    const auto& c = GetParam();
+    EditorFixture f;
+    HostListener host;
+    f.processor.addListener (&host);
+
+    auto* textBox = findTextBox (f.knob (c.knob));
+    ASSERT_NE (textBox, nullptr);
+
+    textBox->showEditor();
+    auto* typing = textBox->getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    typing->setText (c.typed, false);
+    textBox->hideEditor (false);
+
+    EXPECT_NEAR (f.parameter (c.knob).convertFrom0to1 (f.parameter (c.knob).getValue()), c.typedValue, 1.0e-4);
+    EXPECT_NEAR (f.knob (c.knob).getValue(), c.typedValue, 1.0e-4);
+    EXPECT_EQ (host.lastIndex, f.parameter (c.knob).getParameterIndex());
+    EXPECT_EQ (host.gestureBegins, 1);
+    EXPECT_EQ (host.gestureEnds, 1);
+
+    f.processor.removeListener (&host);
+}
+
+TEST_P (EditorKnobBinding, ReturnsToTheDefaultOnDoubleClickOrAltClick)
+{
+    const auto& c = GetParam();
+    EditorFixture f;
+    auto& knob = f.knob (c.knob);
+    auto& parameter = f.parameter (c.knob);
+    const auto centre = knob.getLocalBounds().toFloat().getCentre();
+
+    const auto moveAway = [&]
+    {
+        // Whichever end lies further from the default.
+        parameter.setValueNotifyingHost (parameter.getDefaultValue() > 0.5f ? 0.0f : 1.0f);
+        ASSERT_GT (std::abs (knob.getValue() - c.defaultValue), 1.0);
+    };
+
+    moveAway();
+    knob.mouseDoubleClick (mouseEvent (knob, centre, centre, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (knob.getValue(), c.defaultValue);
+    EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue());
+
+    moveAway();
+    const juce::ModifierKeys altClick (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    knob.mouseDown (mouseEvent (knob, centre, centre, altClick, 1));
+    knob.mouseUp (mouseEvent (knob, centre, centre, altClick, 1));
+    EXPECT_EQ (knob.getValue(), c.defaultValue);
+    EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue());
+}
+
+static std::string bindingCaseName (const ::testing::TestParamInfo<KnobBindingCase>& testInfo)
+{
+    return knobParameterIds[(size_t) testInfo.param.knob];
+}
+
+INSTANTIATE_TEST_SUITE_P (Knobs, EditorKnobBinding, ::testing::ValuesIn (bindingCases), bindingCaseName);
+
+TEST (EditorKnobs, ADragRightOrUpRaisesTheParameterAndTellsTheHost)
+{
+    EditorFixture f;
+    HostListener host;
+    f.processor.addListener (&host);
+
+    auto& knob = f.knob (tailKnob);
+    auto& parameter = f.parameter (tailKnob);
+    const auto start = knob.getLocalBounds().toFloat().getCentre();
+    const juce::ModifierKeys pressed (juce::ModifierKeys::leftButtonModifier);
+
+    const auto drag = [&] (juce::Point<float> by)
+    {
+        knob.mouseDown (mouseEvent (knob, start, start, pressed, 1));
+        knob.mouseDrag (mouseEvent (knob, start + by, start, pressed, 1));
+        knob.mouseUp (mouseEvent (knob, start + by, start, pressed, 1));
+        return (double) parameter.convertFrom0to1 (parameter.getValue());
+    };
+
+    const auto afterRight = drag ({ 20.0f, 0.0f });
+    EXPECT_GT (afterRight, 0.0);
+    EXPECT_EQ (host.lastIndex, parameter.getParameterIndex());
+    EXPECT_GE (host.gestureBegins, 1);
+    EXPECT_EQ (host.gestureBegins, host.gestureEnds);
+
+    const auto afterUp = drag ({ 0.0f, -20.0f });
+    EXPECT_GT (afterUp, afterRight);
+
+    const auto afterLeftAndDown = drag ({ -30.0f, 30.0f });
+    EXPECT_LT (afterLeftAndDown, afterUp);
+    EXPECT_NEAR (knob.getValue(), afterLeftAndDown, 1.0e-4);
+
+    f.processor.removeListener (&host);
+}
+
+TEST (EditorKnobs, FollowARestoredState)
+{
+    EditorFixture f;
+
+    SolvarAudioProcessor other;
+    other.parameters.getParameter ("tail")->setValueNotifyingHost (0.75f);
+    other.parameters.getParameter ("output_trim")->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    f.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return std::abs (f.knob (tailKnob).getValue() - 50.0) < 1.0e-4 &&
+                   std::abs (f.knob (outputTrimKnob).getValue() + 6.0) < 1.0e-4;
+        }))
+        << f.knob (tailKnob).getValue() << ", " << f.knob (outputTrimKnob).getValue();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "editor/SolvarAudioProcessorEditor.h"
+#include "lookandfeel/QuorvexLookAndFeel.h"
+#include "processor/SolvarAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil does not exist;
+// this is the call with which it delivers one message.
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace solvar::test
+{
+
+/** The knobs in their order, which is also the order of the parameters they are bound to. */
+enum KnobIndex
+{
+    transientKnob,
+    tailKnob,
+    mixKnob,
+    inputTrimKnob,
+    outputTrimKnob
+};
+
+inline const std::array<const char*, 5> knobParameterIds { "transient", "tail", "mix", "input_trim", "output_trim" };
+
+/** The editor's knobs, found as its child components: the five sliders, in the order they were added. */
+inline std::array<juce::Slider*, 5> findKnobs (juce::Component& editor)
+{
+    std::array<juce::Slider*, 5> knobs {};
+    size_t found = 0;
+
+    for (auto* child : editor.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+        {
+            if (found < knobs.size())
+                knobs[found] = slider;
+
+            ++found;
+        }
+    }
+
+    EXPECT_EQ (found, knobs.size()) << "the editor should hold exactly five knobs";
+    return knobs;
+}
+
+/** The look and feel that the editor gave its knobs, or null. */
+inline QuorvexUI::QuorvexLookAndFeel* findKnobLookAndFeel (juce::Slider& knob)
+{
+    return dynamic_cast<QuorvexUI::QuorvexLookAndFeel*> (&knob.getLookAndFeel());
+}
+
+/** The value text box of a knob, or null. */
+inline juce::Label* findTextBox (juce::Slider& knob)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    return nullptr;
+}
+
+/** Delivers the messages that are waiting on the message thread's queue, for about the given time. */
+inline void dispatchMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    do
+    {
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    } while (juce::Time::getMillisecondCounter() < end);
+}
+
+/** Runs the message loop until the condition holds or about two seconds have passed. */
+inline bool pumpMessagesUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (condition())
+            return true;
+
+        dispatchMessages (10);
+    }
+
+    return condition();
+}
+
+/** Deletes an editor the way the framework's plug-in wrappers do: the processor hears of it first. */
+template <typename EditorType>
+void closeEditor (juce::AudioProcessor& processor, std::unique_ptr<EditorType>& editor)
+{
+    if (editor != nullptr)
+        processor.editorBeingDeleted (editor.get());
+
+    editor.reset();
+}
+
+/** A processor with its editor made and closed the way a host's wrapper does it. */
+struct EditorFixture
+{
+    EditorFixture()
+    {
+        editor.reset (dynamic_cast<SolvarAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr);
+    }
+
+    ~EditorFixture() { closeEditor (processor, editor); }
+
+    juce::RangedAudioParameter& parameter (int knob)
+    {
+        auto* p = processor.parameters.getParameter (knobParameterIds[(size_t) knob]);
+        EXPECT_NE (p, nullptr);
+        return *p;
+    }
+
+    juce::Slider& knob (int index) { return *findKnobs (*editor)[(size_t) index]; }
+
+    SolvarAudioProcessor processor;
+    // Declared after the processor, so it goes first, as a host closes the window before the effect.
+    std::unique_ptr<SolvarAudioProcessorEditor> editor;
+};
+
+} // namespace solvar::test
