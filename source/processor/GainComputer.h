@@ -31,11 +31,13 @@ public:
         const float t = amounts.transientAmount;
         const float s = amounts.tailAmount;
 
+        const float tailDb = shape (s) * 14.0f;
+
         AmountCurves curves;
         curves.transientDb = (shape (t) * 12.0f) * (t < 0.0f ? -1.0f : 1.0f);
+        curves.tailBoostDb = tailDb;
+        curves.tailCutDb = -tailDb;
         curves.cutsTail = ! (s >= 0.0f);
-        curves.tailBoostDb = shape (s) * 14.0f;
-        curves.tailCutDb = -(shape (s) * 14.0f);
         return curves;
     }
 
