@@ -33,20 +33,25 @@ public:
         factory = getFactory();
     }
 
-    ~Vst3Module()
+    ~Vst3Module() { leave(); }
+
+    /** Releases the factory and calls ModuleExit; returns what ModuleExit reported. */
+    bool leave()
     {
         if (factory != nullptr)
             factory->release();
 
-        if (entered)
-            exit();
+        factory = nullptr;
+        const auto result = entered && exit();
+        entered = false;
+        return result;
     }
 
     IPluginFactory* factory = nullptr;
-    bool (*exit)() = nullptr;
 
 private:
     juce::DynamicLibrary library;
+    bool (*exit)() = nullptr;
     bool entered = false;
 
     JUCE_DECLARE_NON_COPYABLE (Vst3Module)
@@ -84,6 +89,17 @@ constexpr ExpectedClass expectedClasses[] {
 };
 
 } // namespace
+
+// On Linux the module's entry points are ModuleEntry and ModuleExit (InitDll and ExitDll on
+// Windows): both report success, also when a host enters the module a second time.
+TEST (Factory, ModuleEntryAndExitReportSuccess)
+{
+    Vst3Module first, second;
+    ASSERT_NE (first.factory, nullptr);
+    ASSERT_NE (second.factory, nullptr);
+    EXPECT_TRUE (second.leave());
+    EXPECT_TRUE (first.leave());
+}
 
 TEST (Factory, ReportsTheVendorWithEmptyUrlAndEmailAndUnicodeClasses)
 {
