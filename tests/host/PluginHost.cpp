@@ -68,11 +68,6 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
-void setNormalised (juce::AudioProcessorParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (value);
-}
-
 void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (text));
@@ -106,11 +101,6 @@ juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float ampli
 
     return buffer;
 }
-
-} // namespace solvar::host
-
-namespace solvar::host
-{
 
 juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
 {

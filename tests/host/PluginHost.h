@@ -29,9 +29,6 @@ std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::A
 /** The host's parameter called name, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
 
-/** Sets a parameter through the host as automation would (normalised 0..1). */
-void setNormalised (juce::AudioProcessorParameter& parameter, float value);
-
 /** Sets a parameter to a plain value through the host's text-to-value conversion. */
 void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
@@ -42,11 +39,6 @@ void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<flo
 
 /** Deterministic white noise in -amplitude..amplitude on every channel (independent per channel). */
 juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude, juce::int64 seed);
-
-} // namespace solvar::host
-
-namespace solvar::host
-{
 
 /** The component state that the host stores for the instance: the processor's own block
     followed by the framework's bypass trailer. */

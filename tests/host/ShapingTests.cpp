@@ -113,8 +113,8 @@ class HostShaping : public ::testing::TestWithParam<ShapingCase> {};
 // dominates, which is everywhere but the hit's start, and -100 cuts as much, so the decay comes
 // out longer or shorter relative to the attack. The gain's slew limit (1800 dB/s) and its 2 ms
 // rise and 10 ms fall keep the contrast at the attack to a part of the full amount: a rough
-// model of the documented chain gives about +7, -3.5, -4.3 and +1.9 dB for these four signals,
-// and the bounds ask for a clear share of that.
+// model of the chain (detector, gain law, smoother) gives about +7, -3.5, -4.3 and +1.9 dB for
+// these four signals, and the bounds ask for a clear share of that.
 TEST_P (HostShaping, MovesTheAttackAgainstTheTailOfDrumHits)
 {
     const auto& c = GetParam();
