@@ -267,11 +267,11 @@ TEST_F (StateBadInput, EntityTricksNeitherHangNorCrash)
         feed (bytesOf (stateBlock (juce::String::fromUTF8 (document.data(), (int) document.size()))));
 }
 
-// A document nested far deeper than any real state. Run in a child process, so that a stack
-// overflow in the recursive parse shows as a failed expectation instead of ending the run.
-// Disabled while the restore still hands such a document to the recursive parser, which
-// overflows the stack (about 27,500 levels on an 8 MiB stack, 3,400 on 1 MiB).
-TEST (StateBadInputDeathTest, DISABLED_VeryDeepNestingDoesNotCrash)
+// A document nested far deeper than any real state. The framework's parser recurses once per
+// level and would overflow the stack (about 27,500 levels on an 8 MiB stack, 3,400 on 1 MiB),
+// so the restore must refuse it. Run in a child process, so that a crash shows as a failed
+// expectation instead of ending the run.
+TEST (StateBadInputDeathTest, VeryDeepNestingDoesNotCrash)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
@@ -295,4 +295,30 @@ TEST (StateBadInputDeathTest, DISABLED_VeryDeepNestingDoesNotCrash)
         },
         ::testing::ExitedWithCode (0),
         "");
+}
+
+// Nesting is refused only past a bound far above any real state (which nests two levels):
+// unknown content nested hundreds of levels deep still restores.
+TEST (StateNesting, BoundDecidesBetweenRestoreAndRefusal)
+{
+    const auto nestedState = [] (int depth)
+    {
+        std::string text = R"(<Parameters><PARAM id="mix" value="50"/>)";
+
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+
+        return stateBlock (juce::String::fromUTF8 ((text + "</Parameters>").data(), -1));
+    };
+
+    for (const auto& [depth, expectedMix] : { std::pair { 999, 50.0f }, std::pair { 1001, 30.0f } })
+    {
+        SolvarAudioProcessor processor;
+        floatParameter (processor, "mix") = 30.0f;
+        restore (processor, nestedState (depth));
+        EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), expectedMix) << depth << " levels";
+    }
 }

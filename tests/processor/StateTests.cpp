@@ -295,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P (
         RestoredValueCase { "MixAboveRange", R"(<PARAM id="mix" value="150"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "MixBetweenGridPoints", R"(<PARAM id="mix" value="33.33"/>)", { 0, 0, 33.3f, 0, 0 } },
         RestoredValueCase { "MixNotANumber", R"(<PARAM id="mix" value="loud"/>)", { 0, 0, 0, 0, 0 } },
+        RestoredValueCase { "MixNaNCountsAsNoNumber", R"(<PARAM id="mix" value="nan"/>)", { 0, 0, 0, 0, 0 } },
+        RestoredValueCase { "TrimNaNCountsAsNoNumber", R"(<PARAM id="input_trim" value="-NaN"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "MixWithoutValue", R"(<PARAM id="mix"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "TransientBelowRange", R"(<PARAM id="transient" value="-250"/>)", { -100, 0, 100, 0, 0 } },
         RestoredValueCase { "TrimSnapped", R"(<PARAM id="input_trim" value="-6.04"/>)", { 0, 0, 100, -6.0f, 0 } },
