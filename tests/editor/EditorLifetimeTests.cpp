@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace solvar;
@@ -26,7 +27,10 @@ struct AutomatingHost
                     for (auto* parameter : processor.getParameters())
                         parameter->setValueNotifyingHost (random.nextFloat());
 
-                    std::this_thread::yield();
+                    ++sweeps;
+
+                    // About the rate of a host that automates once per short audio block.
+                    std::this_thread::sleep_for (std::chrono::microseconds (250));
                 }
             })
     {
@@ -39,6 +43,7 @@ struct AutomatingHost
     }
 
     std::atomic<bool> stop { false };
+    std::atomic<int> sweeps { 0 };
     std::thread thread;
 };
 
@@ -64,10 +69,12 @@ TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostMovesParameters)
             ASSERT_NE (dynamic_cast<SolvarAudioProcessorEditor*> (editor.get()), nullptr);
             EXPECT_EQ (processor.getActiveEditor(), editor.get());
 
-            // Painting fills the look and feel's caches; the message loop delivers the host's changes.
+            // Painting fills the look and feel's caches; the message loop delivers the host's changes
+            // from at least one whole sweep made while this editor was open.
+            const auto sweepsBefore = host.sweeps.load();
             const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
             EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 650, 420));
-            dispatchMessages (2);
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return host.sweeps.load() > sweepsBefore + 1; }));
 
             // Close with updates still on their way from the host's thread.
             closeEditor (processor, editor);
