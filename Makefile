@@ -3,12 +3,13 @@
 #   make          build Solvar.vst3 and install it into ~/.vst3
 #   make test     build everything and run every test (unit, host, validator, sanitizers, fuzzing)
 #   make bench    run the benchmarks
+#   make screenshot  render the editor into docs/screenshot.png
 
 JOBS ?= $(shell nproc)
 VST3_DIR ?= $(HOME)/.vst3
 BUNDLE := build/release/Solvar_artefacts/Release/VST3/Solvar.vst3
 
-.PHONY: all install build deps configure test unit-tests sanitize-tests bench clean
+.PHONY: all install build deps configure test unit-tests sanitize-tests bench screenshot clean
 
 all: install
 
@@ -48,6 +49,11 @@ build/bench/build.ninja: | deps
 bench: build/bench/build.ninja
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/SolvarBench
+
+screenshot: configure
+	cmake --build --preset release --target SolvarTests -j $(JOBS)
+	SOLVAR_SCREENSHOT="$(CURDIR)/docs/screenshot.png" build/release/tests/SolvarTests \
+	    --gtest_filter=EditorSnapshot.WritesTheReadmeScreenshotWhenAsked
 
 clean:
 	rm -rf build
