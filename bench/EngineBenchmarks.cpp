@@ -38,7 +38,8 @@ public:
         for (int i = 0; i < length; ++i)
         {
             const double t = static_cast<double> (i % spacing) / sampleRate;
-            const double tone = 0.5 * std::exp (-t / 0.12) * std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
+            const double tone =
+                0.5 * std::exp (-t / 0.12) * std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
             const double noise = 0.6 * std::exp (-t / 0.02);
             left[(size_t) i] = static_cast<float> (tone + noise * (2.0 * random.nextDouble() - 1.0));
             right[(size_t) i] = static_cast<float> (0.8 * tone + noise * (2.0 * random.nextDouble() - 1.0));
@@ -225,10 +226,7 @@ void ProcessBlock (benchmark::State& state, Settings settings)
     setCounters (state, blockSize);
 }
 
-void blockSizes (benchmark::internal::Benchmark* b)
-{
-    b->Arg (32)->Arg (512)->Arg (4096);
-}
+void blockSizes (benchmark::internal::Benchmark* b) { b->Arg (32)->Arg (512)->Arg (4096); }
 
 BENCHMARK (Baseline)->Apply (blockSizes);
 BENCHMARK_CAPTURE (Engine, typical, typical)->Apply (blockSizes);

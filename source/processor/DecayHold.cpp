@@ -10,7 +10,7 @@ namespace
 {
     constexpr float holdMilliseconds = 5.0f;
     constexpr float decaySeconds = 0.06f;
-}
+} // namespace
 
 void DecayHold::prepare (double sampleRate) noexcept
 {

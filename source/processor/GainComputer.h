@@ -46,8 +46,8 @@ public:
                          const AmountCurves& curves) const noexcept
     {
         const float transientTerm = curves.transientDb * (transientWeight * transientWeight);
-        const float tailTerm = curves.cutsTail ? powf (hold, 0.75f) * curves.tailCutDb
-                                               : curves.tailBoostDb * sustainWeight;
+        const float tailTerm =
+            curves.cutsTail ? powf (hold, 0.75f) * curves.tailCutDb : curves.tailBoostDb * sustainWeight;
         const float sum = tailTerm + transientTerm;
 
         // A NaN sum passes both tests; the engine replaces it.

@@ -10,7 +10,7 @@ namespace
     constexpr float attackSeconds = 0.002f;
     constexpr float releaseSeconds = 0.01f;
     constexpr float maxSlewDbPerSecond = 1800.0f;
-}
+} // namespace
 
 void GainSmoother::prepare (double sampleRate) noexcept
 {

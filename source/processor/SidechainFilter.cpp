@@ -19,9 +19,6 @@ void SidechainFilter::prepare (const juce::dsp::ProcessSpec& spec)
     filter.reset();
 }
 
-void SidechainFilter::reset() noexcept
-{
-    filter.reset();
-}
+void SidechainFilter::reset() noexcept { filter.reset(); }
 
 } // namespace solvar

@@ -95,7 +95,8 @@ void TransientShaper::process (float* left, float* right, int numSamples) noexce
     if (left == nullptr || right == nullptr || numSamples <= 0 || workLeft.empty())
         return;
 
-    const int maxPiece = static_cast<int> (std::min (workLeft.size(), static_cast<size_t> (std::numeric_limits<int>::max())));
+    const auto maxPiece =
+        static_cast<int> (std::min (workLeft.size(), static_cast<size_t> (std::numeric_limits<int>::max())));
 
     for (int start = 0; start < numSamples; start += maxPiece)
         processPiece (left, right, start, std::min (maxPiece, numSamples - start));
@@ -116,8 +117,8 @@ float TransientShaper::shapeGain (float inLeft, float inRight, const GainCompute
     const auto weights = detector.process (fast, slow);
     const float hold = decayHold.process (slow, weights.sustainWeight);
 
-    const float gainDb = finiteOrZero (
-        gainComputer.computeGainDb (weights.transientWeight, weights.sustainWeight, hold, curves));
+    const float gainDb =
+        finiteOrZero (gainComputer.computeGainDb (weights.transientWeight, weights.sustainWeight, hold, curves));
     const float smoothedDb = finiteOrZero (gainSmoother.process (gainDb));
 
     return powf (10.0f, smoothedDb / 20.0f);

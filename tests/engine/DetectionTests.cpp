@@ -15,10 +15,7 @@ namespace
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
 
-    void prepareFilter (SidechainFilter& filter, double sampleRate)
-    {
-        filter.prepare ({ sampleRate, 512, 2 });
-    }
+    void prepareFilter (SidechainFilter& filter, double sampleRate) { filter.prepare ({ sampleRate, 512, 2 }); }
 
     //==============================================================================
     TEST (SidechainFilter, RemovesDirectCurrent)
@@ -169,15 +166,14 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (
         Envelopes, TransientDetectorWeights,
-        ::testing::Values (DetectorCase { 0.0f, 0.0f, 0.0f, 0.0f },             // silence
-                           DetectorCase { 0.5f, 0.5f, 0.0f, 0.0f },             // equal envelopes
-                           DetectorCase { 0.2f, 0.5f, 0.0f, 0.0f },             // fast below slow
-                           DetectorCase { 0.0000035f, 0.0f, 0.5f, 1e-6f },      // 0.35 x the floor
-                           DetectorCase { 1.35000350f, 1.0f, 0.5f, 1e-6f },     // 0.35 x (slow + floor)
+        ::testing::Values (DetectorCase { 0.0f, 0.0f, 0.0f, 0.0f },         // silence
+                           DetectorCase { 0.5f, 0.5f, 0.0f, 0.0f },         // equal envelopes
+                           DetectorCase { 0.2f, 0.5f, 0.0f, 0.0f },         // fast below slow
+                           DetectorCase { 0.0000035f, 0.0f, 0.5f, 1e-6f },  // 0.35 x the floor
+                           DetectorCase { 1.35000350f, 1.0f, 0.5f, 1e-6f }, // 0.35 x (slow + floor)
                            DetectorCase { 1.0f, 0.0f, 1.0e5f / (1.0e5f + 0.35f), 1e-6f },
-                           DetectorCase { -1.0f, 0.0f, 0.0f, 0.0f },            // negative counts as 0
-                           DetectorCase { inf, 0.0f, 0.0f, 0.0f },
-                           DetectorCase { nan, 0.0f, 0.0f, 0.0f },
+                           DetectorCase { -1.0f, 0.0f, 0.0f, 0.0f }, // negative counts as 0
+                           DetectorCase { inf, 0.0f, 0.0f, 0.0f }, DetectorCase { nan, 0.0f, 0.0f, 0.0f },
                            DetectorCase { 0.0000035f, -2.0f, 0.5f, 1e-6f },
                            DetectorCase { 0.0000035f, nan, 0.5f, 1e-6f },
                            DetectorCase { 0.0000035f, inf, 0.5f, 1e-6f }));

@@ -135,7 +135,8 @@ namespace
     private:
         static ShaperParameters sanitise (ShaperParameters p)
         {
-            const auto amount = [] (float v) { return ! finite (v) ? 0.0f : (v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v)); };
+            const auto amount = [] (float v)
+            { return ! finite (v) ? 0.0f : (v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v)); };
             p.transientAmount = amount (p.transientAmount);
             p.tailAmount = amount (p.tailAmount);
             p.wetMix = ! finite (p.wetMix) ? 1.0f : (p.wetMix > 1.0f ? 1.0f : (p.wetMix < 0.0f ? 0.0f : p.wetMix));
@@ -198,8 +199,8 @@ namespace
             const auto shape = [] (float v) { return log1pf (6.0f * std::abs (v)) / log1pf (6.0f); };
             const float sign = t < 0.0f ? -1.0f : 1.0f;
             const float transientTerm = ((shape (t) * 12.0f) * sign) * (transientWeight * transientWeight);
-            const float tailTerm = s >= 0.0f ? (shape (s) * 14.0f) * sustainWeight
-                                             : powf (hold, 0.75f) * -(shape (s) * 14.0f);
+            const float tailTerm =
+                s >= 0.0f ? (shape (s) * 14.0f) * sustainWeight : powf (hold, 0.75f) * -(shape (s) * 14.0f);
             const float sum = tailTerm + transientTerm;
             return sum > 18.0f ? 18.0f : (sum < -24.0f ? -24.0f : sum);
         }
@@ -255,8 +256,12 @@ namespace
 
         for (int i = 0; i < 40; ++i)
         {
-            const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity(), 1.0e30f, 1.0e-41f, 40.0f };
+            const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  1.0e30f,
+                                  1.0e-41f,
+                                  40.0f };
             auto& channel = random.nextBool() ? signal.left : signal.right;
             channel[(size_t) random.nextInt (signal.size())] = bad[random.nextInt (6)];
         }
@@ -279,9 +284,10 @@ namespace
             // run across blocks, end inside blocks and meet settled stretches.
             if (random.nextInt (8) == 0)
             {
-                const auto pick = [&] (float lo, float hi)
-                { return random.nextInt (20) == 0 ? std::numeric_limits<float>::quiet_NaN()
-                                                  : lo + (hi - lo) * random.nextFloat(); };
+                const auto pick = [&] (float lo, float hi) {
+                    return random.nextInt (20) == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                    : lo + (hi - lo) * random.nextFloat();
+                };
                 parameters = amounts (pick (-1.2f, 1.2f), pick (-1.2f, 1.2f), pick (-0.1f, 1.1f));
             }
 

@@ -37,8 +37,8 @@ inline StereoSignal makeDrumSignal (int numSamples, double sampleRate, juce::int
         const double noiseEnvelope = std::exp (-t / 0.02);
         const double toneEnvelope = std::exp (-t / 0.12);
         const double tone = 0.5 * toneEnvelope * std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
-        const auto noise = [&] { return 0.6 * noiseEnvelope * (2.0 * random.nextDouble() - 1.0)
-                                        + 0.001 * (2.0 * random.nextDouble() - 1.0); };
+        const auto noise = [&]
+        { return 0.6 * noiseEnvelope * (2.0 * random.nextDouble() - 1.0) + 0.001 * (2.0 * random.nextDouble() - 1.0); };
 
         signal.left[static_cast<size_t> (i)] = static_cast<float> (tone + noise());
         signal.right[static_cast<size_t> (i)] = static_cast<float> (0.8 * tone + noise());

@@ -90,8 +90,8 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (PiecesAndHostBlocks, EngineSplitting,
                               ::testing::Values (SplitCase { 256, 1000 }, // pieces of 256, 256, 256, 232
-                                                 SplitCase { 256, 4000 }, SplitCase { 1, 37 },
-                                                 SplitCase { 512, 333 }, SplitCase { 4000, 1 }));
+                                                 SplitCase { 256, 4000 }, SplitCase { 1, 37 }, SplitCase { 512, 333 },
+                                                 SplitCase { 4000, 1 }));
 
     //==============================================================================
     class EnginePassThrough : public ::testing::TestWithParam<float>
@@ -258,11 +258,12 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Amounts, EngineSanitising,
-                              ::testing::Values (SanitiseCase { amounts (nan, nan, nan), amounts (0.0f, 0.0f, 1.0f) },
-                                                 SanitiseCase { amounts (1.5f, -3.0f, 2.0f), amounts (1.0f, -1.0f, 1.0f) },
-                                                 SanitiseCase { amounts (inf, -inf, -inf), amounts (0.0f, 0.0f, 1.0f) },
-                                                 SanitiseCase { amounts (-7.0f, 7.0f, -0.5f), amounts (-1.0f, 1.0f, 0.0f) }));
+    INSTANTIATE_TEST_SUITE_P (
+        Amounts, EngineSanitising,
+        ::testing::Values (SanitiseCase { amounts (nan, nan, nan), amounts (0.0f, 0.0f, 1.0f) },
+                           SanitiseCase { amounts (1.5f, -3.0f, 2.0f), amounts (1.0f, -1.0f, 1.0f) },
+                           SanitiseCase { amounts (inf, -inf, -inf), amounts (0.0f, 0.0f, 1.0f) },
+                           SanitiseCase { amounts (-7.0f, 7.0f, -0.5f), amounts (-1.0f, 1.0f, 0.0f) }));
 
     TEST (Engine, TreatsABadSpecAsDefaults)
     {

@@ -45,12 +45,10 @@ namespace
         Law, GainComputerLaw,
         ::testing::Values (
             // No amounts, no gain, whatever the weights.
-            LawCase { 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0, 0.0 },
-            LawCase { 0.3f, 0.7f, 0.4f, 0.0f, 0.0f, 0.0, 0.0 },
+            LawCase { 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0, 0.0 }, LawCase { 0.3f, 0.7f, 0.4f, 0.0f, 0.0f, 0.0, 0.0 },
             LawCase { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0, 0.0 },
             // Full transient amount on a pure transient: ±12 dB.
-            LawCase { 1.0f, 0.0f, 0.3f, 1.0f, 0.0f, 12.0, 0.0 },
-            LawCase { 1.0f, 0.0f, 0.3f, -1.0f, 0.0f, -12.0, 0.0 },
+            LawCase { 1.0f, 0.0f, 0.3f, 1.0f, 0.0f, 12.0, 0.0 }, LawCase { 1.0f, 0.0f, 0.3f, -1.0f, 0.0f, -12.0, 0.0 },
             // Full tail amount on pure sustain: +14 dB, or -14 dB x hold^0.75.
             LawCase { 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 14.0, 0.0 },
             LawCase { 0.0f, 1.0f, 0.5f, 0.0f, -1.0f, -14.0 * std::pow (0.5, 0.75), 1e-5 },

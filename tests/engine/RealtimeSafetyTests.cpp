@@ -15,99 +15,99 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define SOLVAR_SANITIZED 1
+#define SOLVAR_SANITIZED 1
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-        #define SOLVAR_SANITIZED 1
-    #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SOLVAR_SANITIZED 1
+#endif
 #endif
 
 #if defined(__GLIBC__) && ! defined(SOLVAR_SANITIZED)
-    #define SOLVAR_COUNTS_MALLOC 1
+#define SOLVAR_COUNTS_MALLOC 1
 #else
-    #define SOLVAR_COUNTS_MALLOC 0
+#define SOLVAR_COUNTS_MALLOC 0
 #endif
 
 namespace
 {
-    // Constant-initialised, so reading them needs no initialisation call (which could allocate).
-    thread_local bool countingArmed = false;
-    thread_local long countedCalls = 0;
+// Constant-initialised, so reading them needs no initialisation call (which could allocate).
+thread_local bool countingArmed = false;
+thread_local long countedCalls = 0;
 
-    void noteCall() noexcept
+void noteCall() noexcept
+{
+    if (countingArmed)
+        ++countedCalls;
+}
+
+[[noreturn]] void throwBadAlloc() { throw std::bad_alloc(); }
+
+void* allocate (std::size_t size)
+{
+    noteCall();
+
+    for (;;)
     {
-        if (countingArmed)
-            ++countedCalls;
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        if (auto handler = std::get_new_handler())
+            handler();
+        else
+            throwBadAlloc();
     }
+}
 
-    [[noreturn]] void throwBadAlloc() { throw std::bad_alloc(); }
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteCall();
+    const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
 
-    void* allocate (std::size_t size)
+    for (;;)
     {
+        void* p = nullptr;
+
+        if (posix_memalign (&p, align, size == 0 ? 1 : size) == 0)
+            return p;
+
+        if (auto handler = std::get_new_handler())
+            handler();
+        else
+            throwBadAlloc();
+    }
+}
+
+void* allocateNoThrow (std::size_t size) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
+{
+    try
+    {
+        return allocateAligned (size, alignment);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr)
         noteCall();
 
-        for (;;)
-        {
-            if (void* p = std::malloc (size == 0 ? 1 : size))
-                return p;
-
-            if (auto handler = std::get_new_handler())
-                handler();
-            else
-                throwBadAlloc();
-        }
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        noteCall();
-        const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
-
-        for (;;)
-        {
-            void* p = nullptr;
-
-            if (posix_memalign (&p, align, size == 0 ? 1 : size) == 0)
-                return p;
-
-            if (auto handler = std::get_new_handler())
-                handler();
-            else
-                throwBadAlloc();
-        }
-    }
-
-    void* allocateNoThrow (std::size_t size) noexcept
-    {
-        try
-        {
-            return allocate (size);
-        }
-        catch (...)
-        {
-            return nullptr;
-        }
-    }
-
-    void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
-    {
-        try
-        {
-            return allocateAligned (size, alignment);
-        }
-        catch (...)
-        {
-            return nullptr;
-        }
-    }
-
-    void release (void* p) noexcept
-    {
-        if (p != nullptr)
-            noteCall();
-
-        std::free (p);
-    }
+    std::free (p);
+}
 } // namespace
 
 // Every replaceable form; aligned memory comes from posix_memalign, so free releases all of them.
@@ -117,8 +117,14 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return a
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow (size); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAlignedNoThrow (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAlignedNoThrow (size, a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateAlignedNoThrow (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateAlignedNoThrow (size, a);
+}
 
 void operator delete (void* p) noexcept { release (p); }
 void operator delete[] (void* p) noexcept { release (p); }
@@ -256,8 +262,8 @@ namespace
 
         std::vector<juce::RangedAudioParameter*> parameters;
 
-        for (const auto* id : { &ParamIDs::transient, &ParamIDs::tail, &ParamIDs::mix, &ParamIDs::inputTrim,
-                                &ParamIDs::outputTrim })
+        for (const auto* id :
+             { &ParamIDs::transient, &ParamIDs::tail, &ParamIDs::mix, &ParamIDs::inputTrim, &ParamIDs::outputTrim })
             parameters.push_back (processor.parameters.getParameter (id->getParamID()));
 
         // Host-like sizes, including one beyond the prepared maximum that the engine takes in pieces.
