@@ -166,11 +166,10 @@ TEST_P (EditorKnobBinding, SendsTypedTextThroughTheParametersConversion)
     auto* textBox = findTextBox (f.knob (c.knob));
     ASSERT_NE (textBox, nullptr);
 
-    textBox->showEditor();
-    auto* typing = textBox->getCurrentTextEditor();
-    ASSERT_NE (typing, nullptr);
-    typing->setText (c.typed, false);
-    textBox->hideEditor (false);
+    // Confirming an edit in the box ends in this same change of the label's text; opening the box's
+    // text editor itself would need a window on screen to take the keyboard focus.
+    ASSERT_TRUE (textBox->isEditable());
+    textBox->setText (c.typed, juce::sendNotificationSync);
 
     EXPECT_NEAR (f.parameter (c.knob).convertFrom0to1 (f.parameter (c.knob).getValue()), c.typedValue, 1.0e-4);
     EXPECT_NEAR (f.knob (c.knob).getValue(), c.typedValue, 1.0e-4);
