@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev xz-utils ca-certificates
     libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libjpeg-dev libpng-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format
     xvfb xauth fonts-dejavu-core
 )
 

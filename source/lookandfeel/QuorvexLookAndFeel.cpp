@@ -76,9 +76,9 @@ namespace
                                                  juce::Colour (0xff050505), c.x + bodyRadius, c.y + bodyRadius, true));
         g.fillEllipse (circle (c, bodyRadius));
 
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 76),
-                                                 c.x - bodyRadius, c.y - bodyRadius,
-                                                 juce::Colours::black, c.x + bodyRadius, c.y + bodyRadius, true));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 76), c.x - bodyRadius,
+                                                 c.y - bodyRadius, juce::Colours::black, c.x + bodyRadius,
+                                                 c.y + bodyRadius, true));
         g.drawEllipse (circle (c, bodyRadius), 2.0f);
 
         // Knurl: the cap drawn next hides all but its outer band.
@@ -168,8 +168,8 @@ void QuorvexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 {
     g.setFont (12.0f);
     g.setColour (button.getToggleState() ? Palette::accent : juce::Colours::white.withAlpha ((juce::uint8) 102));
-    g.drawText (button.getButtonText(), juce::Rectangle<float> (0.0f, 0.0f, (float) button.getWidth(),
-                                                                (float) button.getHeight()),
+    g.drawText (button.getButtonText(),
+                juce::Rectangle<float> (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight()),
                 juce::Justification::centred, false);
 }
 
@@ -181,11 +181,10 @@ void QuorvexLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
 }
 
-void QuorvexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                            bool isSeparator, bool isActive, bool isHighlighted, bool,
-                                            bool hasSubMenu, const juce::String& text,
-                                            const juce::String& shortcutKeyText, const juce::Drawable*,
-                                            const juce::Colour* textColour)
+void QuorvexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                            bool isActive, bool isHighlighted, bool, bool hasSubMenu,
+                                            const juce::String& text, const juce::String& shortcutKeyText,
+                                            const juce::Drawable*, const juce::Colour* textColour)
 {
     const auto x = area.getX();
     const auto y = area.getY();
@@ -250,8 +249,8 @@ void QuorvexLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bo
     }
 
     idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : kPopupDefaultItemHeight;
-    idealWidth = (int) std::ceil (juce::GlyphArrangement::getStringWidth (getPopupMenuItemFont (*this), text))
-                 + kPopupItemExtraWidth;
+    idealWidth = (int) std::ceil (juce::GlyphArrangement::getStringWidth (getPopupMenuItemFont (*this), text)) +
+                 kPopupItemExtraWidth;
 }
 
 //==============================================================================
@@ -286,15 +285,12 @@ void QuorvexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
     label.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
 }
 
-void QuorvexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
-{
-    LookAndFeel_V4::drawLabel (g, label);
-}
+void QuorvexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label) { LookAndFeel_V4::drawLabel (g, label); }
 
 //==============================================================================
 void QuorvexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float sliderPosProportional, float rotaryStartAngle,
-                                           float rotaryEndAngle, juce::Slider& slider)
+                                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                                           juce::Slider& slider)
 {
     // An empty area has no face to cache and nothing to show; radii would be zero or negative.
     if (width <= 0 || height <= 0)
@@ -372,9 +368,6 @@ void QuorvexLookAndFeel::drawNoiseTexture (juce::Graphics& g, int width, int hei
     g.drawImageAt (noiseImage, 0, 0);
 }
 
-void QuorvexLookAndFeel::invalidateBackgroundCache()
-{
-    backgroundImage = {};
-}
+void QuorvexLookAndFeel::invalidateBackgroundCache() { backgroundImage = {}; }
 
 } // namespace QuorvexUI

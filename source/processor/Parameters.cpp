@@ -16,11 +16,8 @@ juce::String formatParameterValue (float value, int /*maximumStringLength*/, con
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    auto makeFloatParameter = [] (const juce::ParameterID& id,
-                                  const char* name,
-                                  juce::NormalisableRange<float> range,
-                                  float defaultValue,
-                                  const char* suffix)
+    auto makeFloatParameter = [] (const juce::ParameterID& id, const char* name, juce::NormalisableRange<float> range,
+                                  float defaultValue, const char* suffix)
     {
         const juce::String suffixText (suffix);
 
@@ -38,8 +35,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeFloatParameter (ParamIDs::transient, "Transient", { -100.0f, 100.0f, interval, linear }, 0.0f, ""));
     layout.add (makeFloatParameter (ParamIDs::tail, "Tail", { -100.0f, 100.0f, interval, linear }, 0.0f, ""));
     layout.add (makeFloatParameter (ParamIDs::mix, "Mix", { 0.0f, 100.0f, interval, linear }, 100.0f, "%"));
-    layout.add (makeFloatParameter (ParamIDs::inputTrim, "Input Trim", { -12.0f, 12.0f, interval, linear }, 0.0f, "dB"));
-    layout.add (makeFloatParameter (ParamIDs::outputTrim, "Output Trim", { -12.0f, 12.0f, interval, linear }, 0.0f, "dB"));
+    layout.add (
+        makeFloatParameter (ParamIDs::inputTrim, "Input Trim", { -12.0f, 12.0f, interval, linear }, 0.0f, "dB"));
+    layout.add (
+        makeFloatParameter (ParamIDs::outputTrim, "Output Trim", { -12.0f, 12.0f, interval, linear }, 0.0f, "dB"));
     return layout;
 }
 

@@ -76,11 +76,11 @@ float readRawValue (const std::atomic<float>* rawValue, float fallback) noexcept
     return rawValue != nullptr ? rawValue->load() : fallback;
 }
 
-SolvarAudioProcessor::SolvarAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout())
+SolvarAudioProcessor::SolvarAudioProcessor() :
+    juce::AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout())
 {
     transientParam = parameters.getRawParameterValue (ParamIDs::transient.getParamID());
     tailParam = parameters.getRawParameterValue (ParamIDs::tail.getParamID());
@@ -149,8 +149,7 @@ void SolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputGain.setGainDecibels (limitLowerFirst (inputTrimDb, -maxTrimDb, maxTrimDb));
     outputGain.setGainDecibels (limitLowerFirst (outputTrimDb, -maxTrimDb, maxTrimDb));
 
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
-                                        static_cast<size_t> (buffer.getNumChannels()),
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (buffer.getNumChannels()),
                                         static_cast<size_t> (numSamples));
     const juce::dsp::ProcessContextReplacing<float> context (block);
 
@@ -169,7 +168,10 @@ double SolvarAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool SolvarAudioProcessor::acceptsMidi() const { return false; }
 bool SolvarAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* SolvarAudioProcessor::createEditor() { return new SolvarAudioProcessorEditor (*this, parameters); }
+juce::AudioProcessorEditor* SolvarAudioProcessor::createEditor()
+{
+    return new SolvarAudioProcessorEditor (*this, parameters);
+}
 bool SolvarAudioProcessor::hasEditor() const { return true; }
 
 int SolvarAudioProcessor::getNumPrograms() { return 1; }
@@ -216,7 +218,4 @@ bool SolvarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 } // namespace solvar
 
 /** The framework's plug-in entry: one new processor per instance, owned by the caller. */
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new solvar::SolvarAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new solvar::SolvarAudioProcessor(); }

@@ -20,13 +20,17 @@ juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, con
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct LayoutCase
 {
     juce::AudioChannelSet input, output;
     bool accepted;
 };
 
-class HostLayouts : public ::testing::TestWithParam<LayoutCase> {};
+class HostLayouts : public ::testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P (HostLayouts, AreAcceptedOnlyWhenInputMatchesAMonoOrStereoOutput)
 {
@@ -44,17 +48,21 @@ TEST_P (HostLayouts, AreAcceptedOnlyWhenInputMatchesAMonoOrStereoOutput)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, HostLayouts, ::testing::Values (
-    LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-    LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-    LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
-    LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
-    LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }),
+INSTANTIATE_TEST_SUITE_P (
+    Host, HostLayouts,
+    ::testing::Values (LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+                       LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+                       LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+                       LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+                       LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(),
+                                    false }),
     [] (const auto& testInfo)
     {
         const auto name = [] (const juce::AudioChannelSet& set)
         {
-            return set.size() == 1 ? juce::String ("Mono") : set.size() == 2 ? juce::String ("Stereo") : set.getDescription().removeCharacters (" .");
+            return set.size() == 1   ? juce::String ("Mono")
+                   : set.size() == 2 ? juce::String ("Stereo")
+                                     : set.getDescription().removeCharacters (" .");
         };
         return (name (testInfo.param.input) + "To" + name (testInfo.param.output)).toStdString();
     });
@@ -65,8 +73,11 @@ struct PassThroughCase
     juce::AudioChannelSet channels;
     int blockSize;
 };
+} // namespace
 
-class HostPassThrough : public ::testing::TestWithParam<PassThroughCase> {};
+class HostPassThrough : public ::testing::TestWithParam<PassThroughCase>
+{
+};
 
 // At the defaults (no shaping, full mix, unity trims) the plug-in is transparent once the trims'
 // fade-in after the first preparation is over; before that the level follows the product of the
@@ -97,14 +108,16 @@ TEST_P (HostPassThrough, DefaultsLeaveAudioUnchangedAfterTheFadeIn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, HostPassThrough, ::testing::Values (
-    PassThroughCase { juce::AudioChannelSet::stereo(), 512 },
-    PassThroughCase { juce::AudioChannelSet::stereo(), 37 },
-    PassThroughCase { juce::AudioChannelSet::mono(), 256 }),
-    [] (const auto& testInfo)
-    {
-        return (juce::String (testInfo.param.channels.size()) + "ChannelsBlocksOf" + juce::String (testInfo.param.blockSize)).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P (Host, HostPassThrough,
+                          ::testing::Values (PassThroughCase { juce::AudioChannelSet::stereo(), 512 },
+                                             PassThroughCase { juce::AudioChannelSet::stereo(), 37 },
+                                             PassThroughCase { juce::AudioChannelSet::mono(), 256 }),
+                          [] (const auto& testInfo)
+                          {
+                              return (juce::String (testInfo.param.channels.size()) + "ChannelsBlocksOf" +
+                                      juce::String (testInfo.param.blockSize))
+                                  .toStdString();
+                          });
 
 //==============================================================================
 // The host's bypass replaces processing by the framework's bypassed processing: the input stays
@@ -140,7 +153,8 @@ TEST (HostBypass, LeavesAudioUntouchedAndProcessingResumesWhereItStood)
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = fadeSamples; i < input.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (channel, i), input.getSample (channel, i) * gain, 1.0e-6f) << "processing, sample " << i;
+            ASSERT_NEAR (output.getSample (channel, i), input.getSample (channel, i) * gain, 1.0e-6f)
+                << "processing, sample " << i;
 
     // Bypassed again in the middle of playback.
     bypass->setValueNotifyingHost (1.0f);
@@ -158,5 +172,6 @@ TEST (HostBypass, LeavesAudioUntouchedAndProcessingResumesWhereItStood)
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (channel, i), input.getSample (channel, i) * gain, 1.0e-6f) << "resumed, sample " << i;
+            ASSERT_NEAR (output.getSample (channel, i), input.getSample (channel, i) * gain, 1.0e-6f)
+                << "resumed, sample " << i;
 }

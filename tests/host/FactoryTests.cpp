@@ -20,7 +20,7 @@ public:
             return;
 
         using EntryFunction = bool (*) (void*);
-        using FactoryFunction = IPluginFactory* (*)();
+        using FactoryFunction = IPluginFactory* (*) ();
 
         auto entry = reinterpret_cast<EntryFunction> (library.getFunction ("ModuleEntry"));
         exit = reinterpret_cast<bool (*)()> (library.getFunction ("ModuleExit"));
@@ -64,10 +64,7 @@ Interface* queryFactory (IPluginFactory& factory)
     return factory.queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
 }
 
-juce::String hexOf (const TUID cid)
-{
-    return juce::String::toHexString (cid, 16, 0).toUpperCase();
-}
+juce::String hexOf (const TUID cid) { return juce::String::toHexString (cid, 16, 0).toUpperCase(); }
 
 juce::String fromUtf16 (const Vst::TChar* text)
 {
@@ -83,9 +80,21 @@ struct ExpectedClass
 
 // The product's two classes, then the compatibility class that JUCE's VST3 client always adds.
 constexpr ExpectedClass expectedClasses[] {
-    { "Audio Module Class", "ABCDEF019182FAEB" "51767278" "51736C76", "Fx" },
-    { "Component Controller Class", "ABCDEF011234ABCD" "51767278" "51736C76", "Fx" },
-    { "Plugin Compatibility Class", "ABCDEF01C0DEF00D" "51767278" "51736C76", "" },
+    { "Audio Module Class",
+      "ABCDEF019182FAEB"
+      "51767278"
+      "51736C76",
+      "Fx" },
+    { "Component Controller Class",
+      "ABCDEF011234ABCD"
+      "51767278"
+      "51736C76",
+      "Fx" },
+    { "Plugin Compatibility Class",
+      "ABCDEF01C0DEF00D"
+      "51767278"
+      "51736C76",
+      "" },
 };
 
 } // namespace

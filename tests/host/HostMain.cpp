@@ -22,8 +22,8 @@ int reportXError (::Display* display, XErrorEvent* event)
 
     char text[128] {};
     XGetErrorText (display, event->error_code, text, (int) sizeof (text));
-    std::fprintf (stderr, "X error ignored: %s (request %d.%d, resource 0x%lx)\n",
-                  text, event->request_code, event->minor_code, event->resourceid);
+    std::fprintf (stderr, "X error ignored: %s (request %d.%d, resource 0x%lx)\n", text, event->request_code,
+                  event->minor_code, event->resourceid);
     return 0;
 }
 

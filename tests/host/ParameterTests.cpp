@@ -99,7 +99,12 @@ TEST_F (HostParameters, HostAsksForTextsAtTheEndsAndTheMiddleOfEachRange)
 
 TEST_F (HostParameters, ValuesBetweenGridPointsAreShownSnapped)
 {
-    struct Case { const char* name; float normalised; const char* text; };
+    struct Case
+    {
+        const char* name;
+        float normalised;
+        const char* text;
+    };
     const Case cases[] {
         { "Mix", 1.0f / 3.0f, "33.3 %" },
         { "Tail", 0.32251f, "-35.5" },
@@ -117,7 +122,14 @@ TEST_F (HostParameters, ValuesBetweenGridPointsAreShownSnapped)
 
 TEST_F (HostParameters, TypedTextsReachTheProcessorSnappedAndClamped)
 {
-    struct Case { const char* name; const char* id; const char* typed; float plain; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        const char* typed;
+        float plain;
+        const char* shown;
+    };
     const Case cases[] {
         { "Input Trim", "input_trim", "-6 dB", -6.0f, "-6.0 dB" },
         { "Output Trim", "output_trim", "20 dB", 12.0f, "12.0 dB" },

@@ -11,10 +11,7 @@ juce::File bundleFile()
     return juce::File (fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (SOLVAR_VST3_BUNDLE));
 }
 
-juce::File moduleFile()
-{
-    return bundleFile().getChildFile ("Contents/x86_64-linux/Solvar.so");
-}
+juce::File moduleFile() { return bundleFile().getChildFile ("Contents/x86_64-linux/Solvar.so"); }
 
 static juce::VST3PluginFormat& format()
 {

@@ -24,7 +24,8 @@ const juce::PluginDescription& pluginDescription();
 std::unique_ptr<juce::AudioPluginInstance> createInstance();
 
 /** A new instance with the given main layout (input = output), prepared at 48 kHz. */
-std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& channels, int blockSize);
+std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& channels,
+                                                                   int blockSize);
 
 /** The host's parameter called name, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);

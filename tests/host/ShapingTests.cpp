@@ -10,8 +10,8 @@ namespace
 {
 
 constexpr int blockSize = 256;
-constexpr int burstPeriod = 19200;   // 400 ms
-constexpr int firstBurst = 9600;     // 200 ms of silence first: the fade-in and ramps are over
+constexpr int burstPeriod = 19200; // 400 ms
+constexpr int firstBurst = 9600;   // 200 ms of silence first: the fade-in and ramps are over
 constexpr int numBursts = 6;
 constexpr float burstDecaySeconds = 0.08f;
 
@@ -24,8 +24,8 @@ juce::AudioBuffer<float> makeBursts()
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const auto sinceOnset = i - firstBurst < 0 ? -1 : (i - firstBurst) % burstPeriod;
-        const auto envelope = sinceOnset < 0 ? 0.0f
-                                             : std::exp (-(float) sinceOnset / (burstDecaySeconds * (float) kSampleRate));
+        const auto envelope =
+            sinceOnset < 0 ? 0.0f : std::exp (-(float) sinceOnset / (burstDecaySeconds * (float) kSampleRate));
 
         for (int channel = 0; channel < 2; ++channel)
             buffer.setSample (channel, i, buffer.getSample (channel, i) * envelope);
@@ -61,9 +61,7 @@ BurstGains measureBurstGains (const juce::AudioBuffer<float>& input, const juce:
     {
         const auto onset = firstBurst + burst * burstPeriod;
         const auto gainDb = [&] (int from, int length)
-        {
-            return 10.0 * std::log10 (energy (output, onset + from, length) / energy (input, onset + from, length));
-        };
+        { return 10.0 * std::log10 (energy (output, onset + from, length) / energy (input, onset + from, length)); };
 
         gains.attackDb += gainDb (0, ms (30)) / (numBursts - 1);
         gains.tailDb += gainDb (ms (100), ms (200)) / (numBursts - 1);
@@ -82,7 +80,8 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> instanceWith (std::initializer_list<std::pair<const char*, const char*>> settings)
+std::unique_ptr<juce::AudioPluginInstance>
+instanceWith (std::initializer_list<std::pair<const char*, const char*>> settings)
 {
     auto instance = createPreparedInstance (juce::AudioChannelSet::stereo(), blockSize);
 
@@ -97,6 +96,8 @@ std::unique_ptr<juce::AudioPluginInstance> instanceWith (std::initializer_list<s
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct ShapingCase
 {
     const char* parameter;
@@ -105,7 +106,9 @@ struct ShapingCase
     double maxAttackOverTailDb; // ...and stay below this
 };
 
-class HostShaping : public ::testing::TestWithParam<ShapingCase> {};
+class HostShaping : public ::testing::TestWithParam<ShapingCase>
+{
+};
 
 // Transient +100 adds up to 12 dB (times the square of the transient weight) where the fast
 // envelope leads the slow one, that is in the first tens of milliseconds of a hit, and nothing
@@ -131,19 +134,21 @@ TEST_P (HostShaping, MovesTheAttackAgainstTheTailOfDrumHits)
     RecordProperty ("attackDb", juce::String (gains.attackDb, 2).toStdString());
     RecordProperty ("tailDb", juce::String (gains.tailDb, 2).toStdString());
 
-    EXPECT_GT (attackOverTail, c.minAttackOverTailDb) << "attack " << gains.attackDb << " dB, tail " << gains.tailDb << " dB";
-    EXPECT_LT (attackOverTail, c.maxAttackOverTailDb) << "attack " << gains.attackDb << " dB, tail " << gains.tailDb << " dB";
+    EXPECT_GT (attackOverTail, c.minAttackOverTailDb)
+        << "attack " << gains.attackDb << " dB, tail " << gains.tailDb << " dB";
+    EXPECT_LT (attackOverTail, c.maxAttackOverTailDb)
+        << "attack " << gains.attackDb << " dB, tail " << gains.tailDb << " dB";
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, HostShaping, ::testing::Values (
-    ShapingCase { "Transient", "100", 3.0, 12.5 },
-    ShapingCase { "Transient", "-100", -12.5, -1.5 },
-    ShapingCase { "Tail", "100", -14.5, -2.0 },
-    ShapingCase { "Tail", "-100", 1.0, 14.5 },
-    ShapingCase { "Transient", "0", -0.01, 0.01 }),
+INSTANTIATE_TEST_SUITE_P (
+    Host, HostShaping,
+    ::testing::Values (ShapingCase { "Transient", "100", 3.0, 12.5 }, ShapingCase { "Transient", "-100", -12.5, -1.5 },
+                       ShapingCase { "Tail", "100", -14.5, -2.0 }, ShapingCase { "Tail", "-100", 1.0, 14.5 },
+                       ShapingCase { "Transient", "0", -0.01, 0.01 }),
     [] (const auto& testInfo)
     {
-        return (juce::String (testInfo.param.parameter) + juce::String (testInfo.param.value).replace ("-", "Minus")).toStdString();
+        return (juce::String (testInfo.param.parameter) + juce::String (testInfo.param.value).replace ("-", "Minus"))
+            .toStdString();
     });
 
 TEST (HostShaping, TheAmountsActOnTheirOwnPartOfTheHit)
@@ -198,14 +203,15 @@ TEST (HostRobustness, EveryParameterAutomatedDuringPlaybackGivesBoundedFiniteOut
     juce::Random random (99);
     const auto& parameters = instance->getParameters();
 
-    processInBlocks (*instance, output, blockSize, [&] (int)
-    {
-        for (auto* parameter : parameters)
-            if (parameter != instance->getBypassParameter() || random.nextInt (8) == 0)
-                parameter->setValueNotifyingHost (parameter == instance->getBypassParameter()
-                                                      ? (float) random.nextBool()
-                                                      : random.nextFloat());
-    });
+    processInBlocks (*instance, output, blockSize,
+                     [&] (int)
+                     {
+                         for (auto* parameter : parameters)
+                             if (parameter != instance->getBypassParameter() || random.nextInt (8) == 0)
+                                 parameter->setValueNotifyingHost (parameter == instance->getBypassParameter()
+                                                                       ? (float) random.nextBool()
+                                                                       : random.nextFloat());
+                     });
 
     const auto maxGain = juce::Decibels::decibelsToGain (12.0f + 18.0f + 12.0f);
     const auto bound = input.getMagnitude (0, input.getNumSamples()) * maxGain * 1.001f;
@@ -220,8 +226,11 @@ struct BadInputCase
     const char* name;
     float left, right;
 };
+} // namespace
 
-class HostBadInput : public ::testing::TestWithParam<BadInputCase> {};
+class HostBadInput : public ::testing::TestWithParam<BadInputCase>
+{
+};
 
 // Bad samples scattered through a hit while the engine shapes hard: the output stays finite, a
 // sample that was not finite comes out as 0 on its own channel, no denormal leaves the plug-in,
@@ -268,10 +277,11 @@ TEST_P (HostBadInput, GivesFiniteOutputAndRecovers)
     EXPECT_GT (output.getMagnitude (1, laterBurst, burstPeriod), 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Host, HostBadInput, ::testing::Values (
-    BadInputCase { "NaN", std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() },
-    BadInputCase { "InfinityLeft", std::numeric_limits<float>::infinity(), 0.25f },
-    BadInputCase { "MinusInfinityRight", -0.25f, -std::numeric_limits<float>::infinity() },
-    BadInputCase { "Denormals", 1.0e-40f, -1.0e-42f },
-    BadInputCase { "Huge", 3.0e38f, -3.0e38f }),
+INSTANTIATE_TEST_SUITE_P (
+    Host, HostBadInput,
+    ::testing::Values (BadInputCase { "NaN", std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::quiet_NaN() },
+                       BadInputCase { "InfinityLeft", std::numeric_limits<float>::infinity(), 0.25f },
+                       BadInputCase { "MinusInfinityRight", -0.25f, -std::numeric_limits<float>::infinity() },
+                       BadInputCase { "Denormals", 1.0e-40f, -1.0e-42f }, BadInputCase { "Huge", 3.0e38f, -3.0e38f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

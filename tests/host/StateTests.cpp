@@ -92,9 +92,14 @@ TEST (HostState, RoundTripThroughTheHostRestoresEveryValueAndTheBypassInANewInst
     auto source = createPreparedInstance (juce::AudioChannelSet::stereo(), 512);
     ASSERT_NE (source, nullptr);
 
-    struct Setting { const char* name; const char* typed; const char* shown; };
+    struct Setting
+    {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    };
     const Setting settings[] {
-        { "Transient", "37.5", "37.5" }, { "Tail", "-35.5", "-35.5" }, { "Mix", "33.3 %", "33.3 %" },
+        { "Transient", "37.5", "37.5" },        { "Tail", "-35.5", "-35.5" },          { "Mix", "33.3 %", "33.3 %" },
         { "Input Trim", "-3.5 dB", "-3.5 dB" }, { "Output Trim", "12 dB", "12.0 dB" },
     };
 

@@ -15,10 +15,7 @@ namespace
 constexpr int editorWidth = 650;
 constexpr int editorHeight = 420;
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 struct XWindowInfo
 {
@@ -54,10 +51,7 @@ std::vector<XWindowInfo> windowsBelow (::Display* display, ::Window parent)
     return result;
 }
 
-bool isEditorSized (const XWindowInfo& w)
-{
-    return w.viewable && w.width == editorWidth && w.height == editorHeight;
-}
+bool isEditorSized (const XWindowInfo& w) { return w.viewable && w.width == editorWidth && w.height == editorHeight; }
 
 // JUCE's host embeds the view in a window of its own (its XEmbed host window) and hands that to
 // IPlugView::attached; the plug-in puts its own window inside. So the view is really showing
@@ -79,8 +73,8 @@ bool pluginWindowIsShowing (const std::vector<XWindowInfo>& windows)
 class EditorWindow final : public juce::DocumentWindow
 {
 public:
-    explicit EditorWindow (juce::AudioProcessorEditor& editor)
-        : juce::DocumentWindow ("Solvar", juce::Colours::black, 0, true)
+    explicit EditorWindow (juce::AudioProcessorEditor& editor) :
+        juce::DocumentWindow ("Solvar", juce::Colours::black, 0, true)
     {
         setUsingNativeTitleBar (true);
         setContentNonOwned (&editor, true);

@@ -41,7 +41,10 @@ std::vector<RecordedCall> ofKind (const std::vector<RecordedCall>& calls, Kind k
 }
 
 // Text arrives as glyph runs; comparing them with a reference drawing checks the text's rectangle and fitting.
-std::vector<RecordedCall> glyphRuns (const std::vector<RecordedCall>& calls) { return ofKind (calls, Kind::drawGlyphs); }
+std::vector<RecordedCall> glyphRuns (const std::vector<RecordedCall>& calls)
+{
+    return ofKind (calls, Kind::drawGlyphs);
+}
 std::vector<RecordedCall> glyphRuns (const RecordingGraphics& rec) { return glyphRuns (rec.calls); }
 
 void expectSameText (const std::vector<RecordedCall>& actual, const std::vector<RecordedCall>& expected)
@@ -65,8 +68,7 @@ juce::Font popupItemFont (const juce::LookAndFeel& lookAndFeel)
 
 // The text that drawFittedText puts in one rectangle, one line, in the popup-menu item font.
 std::vector<RecordedCall> fittedText (const juce::LookAndFeel& lookAndFeel, const juce::String& text,
-                                      juce::Rectangle<int> area, juce::Justification justification,
-                                      juce::Colour colour)
+                                      juce::Rectangle<int> area, juce::Justification justification, juce::Colour colour)
 {
     RecordingGraphics rec;
     rec.g.setFont (popupItemFont (lookAndFeel));
@@ -226,7 +228,8 @@ TEST (PopupMenuDrawing, BackgroundIsFilledAndOutlinedInside)
 TEST (PopupMenuDrawing, ItemWithShortcutAndSubMenuLaysOutItsThreeParts)
 {
     QuorvexLookAndFeel lookAndFeel;
-    const auto calls = drawItem (lookAndFeel, { { 0, 0, 200, 24 }, false, true, true, true, "Paste", "Ctrl+V", nullptr });
+    const auto calls =
+        drawItem (lookAndFeel, { { 0, 0, 200, 24 }, false, true, true, true, "Paste", "Ctrl+V", nullptr });
     const juce::Colour text { 0xb2ffffff };
 
     ASSERT_FALSE (calls.empty());
@@ -235,8 +238,8 @@ TEST (PopupMenuDrawing, ItemWithShortcutAndSubMenuLaysOutItsThreeParts)
     EXPECT_EQ (calls[0].colour(), juce::Colour (0x1fe6a532));
 
     auto expected = fittedText (lookAndFeel, "Paste", { 10, 0, 154, 24 }, juce::Justification::centredLeft, text);
-    const auto shortcut = fittedText (lookAndFeel, "Ctrl+V", { 100, 0, 90, 24 }, juce::Justification::centredRight,
-                                      text);
+    const auto shortcut =
+        fittedText (lookAndFeel, "Ctrl+V", { 100, 0, 90, 24 }, juce::Justification::centredRight, text);
     expected.insert (expected.end(), shortcut.begin(), shortcut.end());
     expectSameText (glyphRuns (calls), expected);
 
@@ -251,10 +254,11 @@ TEST (PopupMenuDrawing, LongTextIsFittedIntoTheRoomLeftOfTheArrow)
 {
     QuorvexLookAndFeel lookAndFeel;
     const juce::String longText ("A rather long menu entry that cannot possibly fit");
-    const auto calls = drawItem (lookAndFeel, { { 30, 48, 200, 24 }, false, true, false, false, longText, {}, nullptr });
+    const auto calls =
+        drawItem (lookAndFeel, { { 30, 48, 200, 24 }, false, true, false, false, longText, {}, nullptr });
 
     expectSameText (glyphRuns (calls), fittedText (lookAndFeel, longText, { 40, 48, 154, 24 },
-                                                 juce::Justification::centredLeft, juce::Colour (0xb2ffffff)));
+                                                   juce::Justification::centredLeft, juce::Colour (0xb2ffffff)));
     EXPECT_TRUE (ofKind (calls, Kind::fillRect).empty());
 }
 
@@ -275,7 +279,8 @@ TEST (PopupMenuDrawing, SeparatorIsOneLineAcrossTheMiddleAndNeverHighlighted)
 
     for (auto highlighted : { false, true })
     {
-        const auto calls = drawItem (lookAndFeel, { { 0, 0, 150, 11 }, true, true, highlighted, true, "x", "y", nullptr });
+        const auto calls =
+            drawItem (lookAndFeel, { { 0, 0, 150, 11 }, true, true, highlighted, true, "x", "y", nullptr });
         ASSERT_EQ (calls.size(), 1u);
         EXPECT_EQ (calls[0].kind, Kind::drawLineWithThickness);
         EXPECT_EQ (calls[0].line, juce::Line<float> (0.0f, 5.0f, 150.0f, 5.0f));
@@ -292,8 +297,8 @@ TEST (PopupMenuDrawing, InactiveItemsFadeTheirOwnColourOrWhite)
     for (auto* colour : { &red, static_cast<const juce::Colour*> (nullptr) })
     {
         const auto expected = (colour != nullptr ? *colour : juce::Colours::white).withAlpha ((juce::uint8) 89);
-        const auto calls = drawItem (lookAndFeel, { { 0, 0, 200, 24 }, false, false, true, true, "Undo", "Ctrl+Z",
-                                                  colour });
+        const auto calls =
+            drawItem (lookAndFeel, { { 0, 0, 200, 24 }, false, false, true, true, "Undo", "Ctrl+Z", colour });
 
         ASSERT_FALSE (calls.empty());
         EXPECT_EQ (calls[0].colour(), juce::Colour (0x1fe6a532));
@@ -325,9 +330,7 @@ TEST (PopupMenuSize, AnswersTheIdealItemSize)
 {
     QuorvexLookAndFeel lookAndFeel;
     const auto textWidth = [&] (const juce::String& text)
-    {
-        return (int) std::ceil (juce::GlyphArrangement::getStringWidth (popupItemFont (lookAndFeel), text));
-    };
+    { return (int) std::ceil (juce::GlyphArrangement::getStringWidth (popupItemFont (lookAndFeel), text)); };
 
     struct Case
     {

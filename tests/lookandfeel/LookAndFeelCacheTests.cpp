@@ -20,12 +20,13 @@ juce::Image paintBackground (QuorvexLookAndFeel& lookAndFeel, int width, int hei
                              juce::Colour fill = juce::Colours::red)
 {
     RecordingGraphics rec;
-    lookAndFeel.paintCachedBackground (rec.g, width, height, [&] (juce::Graphics& g)
-    {
-        ++painterRuns;
-        g.setColour (fill);
-        g.fillRect (0, 0, width / 2, height);
-    });
+    lookAndFeel.paintCachedBackground (rec.g, width, height,
+                                       [&] (juce::Graphics& g)
+                                       {
+                                           ++painterRuns;
+                                           g.setColour (fill);
+                                           g.fillRect (0, 0, width / 2, height);
+                                       });
 
     const auto draws = rec.callsOf (RecordedCall::Kind::drawImage);
     EXPECT_EQ (draws.size(), 1u);
@@ -90,9 +91,9 @@ TEST (QuorvexLookAndFeel, RegistersTheBrandColoursAndKeepsTheDarkScheme)
     EXPECT_EQ (lookAndFeel.findColour (QuorvexLookAndFeel::brandTextColourId), juce::Colours::white);
 
     juce::LookAndFeel_V4 dark;
-    for (int id : { (int) juce::Slider::thumbColourId, (int) juce::ComboBox::backgroundColourId,
-                    (int) juce::Label::textColourId, (int) juce::PopupMenu::backgroundColourId,
-                    (int) juce::TextButton::buttonColourId })
+    for (int id :
+         { (int) juce::Slider::thumbColourId, (int) juce::ComboBox::backgroundColourId, (int) juce::Label::textColourId,
+           (int) juce::PopupMenu::backgroundColourId, (int) juce::TextButton::buttonColourId })
         EXPECT_EQ (lookAndFeel.findColour (id), dark.findColour (id));
 
     // Creating one leaves the framework's default look and feel alone.

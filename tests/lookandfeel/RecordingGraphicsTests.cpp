@@ -13,7 +13,8 @@ TEST (RecordingGraphics, LogsShapesWithTheirGeometryAndFill)
     rec.g.drawEllipse ({ 0.0f, 0.0f, 10.0f, 10.0f }, 2.0f);
     rec.g.drawLine ({ 0.0f, 5.0f, 20.0f, 5.0f }, 1.5f);
 
-    rec.g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0.0f, 0.0f, juce::Colours::black, 10.0f, 0.0f, true));
+    rec.g.setGradientFill (
+        juce::ColourGradient (juce::Colours::white, 0.0f, 0.0f, juce::Colours::black, 10.0f, 0.0f, true));
     rec.g.fillEllipse ({ 3.0f, 4.0f, 5.0f, 6.0f });
 
     ASSERT_EQ (rec.calls.size(), 4u);
@@ -55,7 +56,8 @@ TEST (RecordingGraphics, LogsTextAsGlyphRunsWithFontAndPlacement)
 {
     RecordingGraphics rec;
     rec.g.setFont (juce::FontOptions (17.0f));
-    rec.g.drawText ("Hello", juce::Rectangle<float> (10.0f, 0.0f, 154.0f, 24.0f), juce::Justification::centredLeft, false);
+    rec.g.drawText ("Hello", juce::Rectangle<float> (10.0f, 0.0f, 154.0f, 24.0f), juce::Justification::centredLeft,
+                    false);
 
     const auto runs = rec.callsOf (RecordedCall::Kind::drawGlyphs);
     ASSERT_EQ (runs.size(), 1u);

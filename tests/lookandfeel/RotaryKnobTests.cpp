@@ -40,8 +40,8 @@ struct KnobPaint
 };
 
 KnobPaint paintKnob (QuorvexLookAndFeel& lookAndFeel, juce::Slider& slider, float position,
-                     juce::Rectangle<int> area = { 0, 0, kKnobSize, kKnobSize },
-                     float startAngle = kStartAngle, float endAngle = kEndAngle)
+                     juce::Rectangle<int> area = { 0, 0, kKnobSize, kKnobSize }, float startAngle = kStartAngle,
+                     float endAngle = kEndAngle)
 {
     RecordingGraphics rec;
     lookAndFeel.drawRotarySlider (rec.g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), position,
@@ -367,25 +367,25 @@ TEST_P (RotaryKnobBandAmount, SetsTheRingAndPointer)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, RotaryKnobBandAmount,
-    ::testing::Values (
-        BandCase { "FromPosition", true, {}, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
-        BandCase { "FromPositionClampedAbove", true, {}, {}, 1.4f, kFar, -100.0, 100.0, 0.0, 1.0f },
-        BandCase { "FromPositionClampedBelow", true, {}, {}, -0.2f, kFar, -100.0, 100.0, 0.0, 0.0f },
-        BandCase { "FromPositionInverted", {}, true, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.7f },
-        BandCase { "FromPositionInvertedClamped", {}, true, {}, 1.2f, kFar, -100.0, 100.0, 0.0, 0.0f },
-        BandCase { "FixedAmount", {}, {}, 0.4, 0.5f, kFar, -100.0, 100.0, 0.0, 0.4f },
-        BandCase { "FixedZeroSkipsTheFallback", {}, {}, 0.0, 0.5f, kFar, -100.0, 100.0, 0.0, 0.0f },
-        BandCase { "FixedCappedAtOne", {}, {}, 2.5, 0.5f, 0.0, -100.0, 100.0, 0.0, 1.0f },
-        BandCase { "NegativeFixedUsesTheFallback", {}, {}, -0.5, 0.5f, 50.0, -100.0, 100.0, 0.0, 0.5f },
-        BandCase { "PositionBeatsInverted", true, true, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
-        BandCase { "PositionBeatsFixed", true, {}, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
-        BandCase { "InvertedBeatsFixed", false, true, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.7f },
-        BandCase { "FalseFlagsLeaveItToFixed", false, false, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.9f },
-        BandCase { "FallbackAtDefault", {}, {}, {}, 0.5f, 0.0, -100.0, 100.0, 0.0, 0.0f },
-        BandCase { "FallbackHalfway", {}, {}, {}, 0.75f, 50.0, -100.0, 100.0, 0.0, 0.5f },
-        BandCase { "FallbackAtTheFarEnd", {}, {}, {}, 0.0f, -100.0, -100.0, 100.0, 20.0, 1.0f },
-        BandCase { "FallbackAtTheNearEnd", {}, {}, {}, 1.0f, 100.0, -100.0, 100.0, 20.0, 80.0f / 120.0f },
-        BandCase { "FallbackOnAZeroWidthRange", {}, {}, {}, 0.0f, 5.0, 5.0, 5.0, 5.0, 0.0f }),
+    ::testing::Values (BandCase { "FromPosition", true, {}, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
+                       BandCase { "FromPositionClampedAbove", true, {}, {}, 1.4f, kFar, -100.0, 100.0, 0.0, 1.0f },
+                       BandCase { "FromPositionClampedBelow", true, {}, {}, -0.2f, kFar, -100.0, 100.0, 0.0, 0.0f },
+                       BandCase { "FromPositionInverted", {}, true, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.7f },
+                       BandCase { "FromPositionInvertedClamped", {}, true, {}, 1.2f, kFar, -100.0, 100.0, 0.0, 0.0f },
+                       BandCase { "FixedAmount", {}, {}, 0.4, 0.5f, kFar, -100.0, 100.0, 0.0, 0.4f },
+                       BandCase { "FixedZeroSkipsTheFallback", {}, {}, 0.0, 0.5f, kFar, -100.0, 100.0, 0.0, 0.0f },
+                       BandCase { "FixedCappedAtOne", {}, {}, 2.5, 0.5f, 0.0, -100.0, 100.0, 0.0, 1.0f },
+                       BandCase { "NegativeFixedUsesTheFallback", {}, {}, -0.5, 0.5f, 50.0, -100.0, 100.0, 0.0, 0.5f },
+                       BandCase { "PositionBeatsInverted", true, true, {}, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
+                       BandCase { "PositionBeatsFixed", true, {}, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.3f },
+                       BandCase { "InvertedBeatsFixed", false, true, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.7f },
+                       BandCase { "FalseFlagsLeaveItToFixed", false, false, 0.9, 0.3f, kFar, -100.0, 100.0, 0.0, 0.9f },
+                       BandCase { "FallbackAtDefault", {}, {}, {}, 0.5f, 0.0, -100.0, 100.0, 0.0, 0.0f },
+                       BandCase { "FallbackHalfway", {}, {}, {}, 0.75f, 50.0, -100.0, 100.0, 0.0, 0.5f },
+                       BandCase { "FallbackAtTheFarEnd", {}, {}, {}, 0.0f, -100.0, -100.0, 100.0, 20.0, 1.0f },
+                       BandCase {
+                           "FallbackAtTheNearEnd", {}, {}, {}, 1.0f, 100.0, -100.0, 100.0, 20.0, 80.0f / 120.0f },
+                       BandCase { "FallbackOnAZeroWidthRange", {}, {}, {}, 0.0f, 5.0, 5.0, 5.0, 5.0, 0.0f }),
     [] (const ::testing::TestParamInfo<BandCase>& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
@@ -499,8 +499,8 @@ TEST (RotaryKnobArtefact, SavesPicturesOfKnobsAtSeveralPositionsAndAmounts)
         const auto y = (int) std::size (amounts) * cell;
 
         for (size_t column = 0; column < std::size (positions); ++column)
-            lookAndFeel.drawRotarySlider (g, (int) column * cell + 25, y + 25, 80, 80, positions[column],
-                                          kStartAngle, kEndAngle, knob.slider);
+            lookAndFeel.drawRotarySlider (g, (int) column * cell + 25, y + 25, 80, 80, positions[column], kStartAngle,
+                                          kEndAngle, knob.slider);
     }
 
     saveArtefact (grid, "knobs.png");

@@ -27,10 +27,7 @@ const ParameterRow parameterTable[] = {
 };
 
 // AudioParameterFloat keeps these overrides private; the host reaches them through the base.
-juce::AudioProcessorParameter& asHostSees (juce::AudioParameterFloat& parameter)
-{
-    return parameter;
-}
+juce::AudioProcessorParameter& asHostSees (juce::AudioParameterFloat& parameter) { return parameter; }
 
 juce::uint32 bitsOf (float value)
 {
@@ -42,8 +39,8 @@ juce::uint32 bitsOf (float value)
 
 TEST (Parameters, IdentifiersCarryVersionHintOne)
 {
-    const juce::ParameterID* ids[] = { &ParamIDs::transient, &ParamIDs::tail, &ParamIDs::mix,
-                                       &ParamIDs::inputTrim, &ParamIDs::outputTrim };
+    const juce::ParameterID* ids[] = { &ParamIDs::transient, &ParamIDs::tail, &ParamIDs::mix, &ParamIDs::inputTrim,
+                                       &ParamIDs::outputTrim };
 
     for (size_t i = 0; i < std::size (ids); ++i)
     {
@@ -96,6 +93,8 @@ TEST (Parameters, ExactlyTheFiveOfTheTableInOrder)
 }
 
 //==============================================================================
+namespace
+{
 struct TextCase
 {
     int parameter;
@@ -106,6 +105,7 @@ struct TextCase
 class ParameterTexts : public ::testing::TestWithParam<TextCase>
 {
 };
+} // namespace
 
 TEST_P (ParameterTexts, ShowOneDecimalAndTheUnit)
 {
@@ -121,20 +121,13 @@ TEST_P (ParameterTexts, ShowOneDecimalAndTheUnit)
     EXPECT_EQ (parameter.getCurrentValueAsText(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ParameterTexts,
-                          ::testing::Values (TextCase { 0, 0.0f, "-100.0" },
-                                             TextCase { 0, 0.5f, "0.0" },
-                                             TextCase { 0, 1.0f, "100.0" },
-                                             TextCase { 1, 0.3225f, "-35.5" },
-                                             TextCase { 1, 1.0f, "100.0" },
-                                             TextCase { 2, 0.0f, "0.0 %" },
-                                             TextCase { 2, 1.0f / 3.0f, "33.3 %" },
-                                             TextCase { 2, 1.0f, "100.0 %" },
-                                             TextCase { 3, 0.0f, "-12.0 dB" },
-                                             TextCase { 3, 0.5f, "0.0 dB" },
-                                             TextCase { 3, 8.5f / 24.0f, "-3.5 dB" },
-                                             TextCase { 4, 0.5f, "0.0 dB" },
+INSTANTIATE_TEST_SUITE_P (Table, ParameterTexts,
+                          ::testing::Values (TextCase { 0, 0.0f, "-100.0" }, TextCase { 0, 0.5f, "0.0" },
+                                             TextCase { 0, 1.0f, "100.0" }, TextCase { 1, 0.3225f, "-35.5" },
+                                             TextCase { 1, 1.0f, "100.0" }, TextCase { 2, 0.0f, "0.0 %" },
+                                             TextCase { 2, 1.0f / 3.0f, "33.3 %" }, TextCase { 2, 1.0f, "100.0 %" },
+                                             TextCase { 3, 0.0f, "-12.0 dB" }, TextCase { 3, 0.5f, "0.0 dB" },
+                                             TextCase { 3, 8.5f / 24.0f, "-3.5 dB" }, TextCase { 4, 0.5f, "0.0 dB" },
                                              TextCase { 4, 1.0f, "12.0 dB" }));
 
 TEST (ParameterFormatting, WritesAPointAndNoExponent)
@@ -146,6 +139,8 @@ TEST (ParameterFormatting, WritesAPointAndNoExponent)
     EXPECT_EQ (formatParameterValue (1234567.0f, 3, ""), "1234567.0");
 }
 
+namespace
+{
 struct TypedTextCase
 {
     int parameter;
@@ -156,6 +151,7 @@ struct TypedTextCase
 class ParameterTypedTexts : public ::testing::TestWithParam<TypedTextCase>
 {
 };
+} // namespace
 
 TEST_P (ParameterTypedTexts, ReadTheLeadingNumberSnappedAndClamped)
 {
@@ -167,16 +163,11 @@ TEST_P (ParameterTypedTexts, ReadTheLeadingNumberSnappedAndClamped)
     EXPECT_FLOAT_EQ (parameter.get(), c.expected) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ParameterTypedTexts,
-                          ::testing::Values (TypedTextCase { 3, "-6 dB", -6.0f },
-                                             TypedTextCase { 4, "-6.0 dB", -6.0f },
-                                             TypedTextCase { 4, "30 dB", 12.0f },
-                                             TypedTextCase { 3, "-99", -12.0f },
-                                             TypedTextCase { 0, "-500", -100.0f },
-                                             TypedTextCase { 1, "42.04", 42.0f },
-                                             TypedTextCase { 2, "33.33 %", 33.3f },
-                                             TypedTextCase { 2, "loud", 0.0f },
+INSTANTIATE_TEST_SUITE_P (Table, ParameterTypedTexts,
+                          ::testing::Values (TypedTextCase { 3, "-6 dB", -6.0f }, TypedTextCase { 4, "-6.0 dB", -6.0f },
+                                             TypedTextCase { 4, "30 dB", 12.0f }, TypedTextCase { 3, "-99", -12.0f },
+                                             TypedTextCase { 0, "-500", -100.0f }, TypedTextCase { 1, "42.04", 42.0f },
+                                             TypedTextCase { 2, "33.33 %", 33.3f }, TypedTextCase { 2, "loud", 0.0f },
                                              TypedTextCase { 0, "", 0.0f }));
 
 TEST (ParameterFormatting, EveryShownTextReadsBackToItsValue)
@@ -191,7 +182,8 @@ TEST (ParameterFormatting, EveryShownTextReadsBackToItsValue)
 
         for (int k = 0; k <= steps; ++k)
         {
-            const float normalised = parameter.convertTo0to1 (range.start + (float) k * (range.end - range.start) / (float) steps);
+            const float normalised =
+                parameter.convertTo0to1 (range.start + (float) k * (range.end - range.start) / (float) steps);
             const float value = parameter.convertFrom0to1 (normalised);
             const auto text = asHostSees (parameter).getText (normalised, 0);
             ASSERT_EQ (parameter.convertFrom0to1 (asHostSees (parameter).getValueForText (text)), value)

@@ -46,10 +46,7 @@ inline bool sameBits (const std::array<float, numParameters>& a, const std::arra
 }
 
 /** Bitwise comparison of two samples. */
-inline bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
+inline bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
 /** Names a parameterised case after its row's name field. */
 struct CaseName
@@ -75,10 +72,8 @@ inline juce::MemoryBlock stateBlock (const juce::String& xmlText)
     block.append ("\x56\x43\x32\x21", 4);
 
     const auto length = (juce::uint32) text.size();
-    const juce::uint8 lengthBytes[] = { (juce::uint8) (length & 0xff),
-                                        (juce::uint8) ((length >> 8) & 0xff),
-                                        (juce::uint8) ((length >> 16) & 0xff),
-                                        (juce::uint8) ((length >> 24) & 0xff) };
+    const juce::uint8 lengthBytes[] = { (juce::uint8) (length & 0xff), (juce::uint8) ((length >> 8) & 0xff),
+                                        (juce::uint8) ((length >> 16) & 0xff), (juce::uint8) ((length >> 24) & 0xff) };
     block.append (lengthBytes, 4);
     block.append (text.data(), text.size());
     block.append ("", 1);

@@ -64,7 +64,8 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
         return false;
 
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
             return false;
 
     return true;
@@ -163,6 +164,8 @@ TEST (Processor, ReadRawValueFallsBackOnlyWithoutAParameter)
 }
 
 //==============================================================================
+namespace
+{
 struct LayoutCase
 {
     const char* name;
@@ -173,6 +176,7 @@ struct LayoutCase
 class ProcessorLayouts : public ::testing::TestWithParam<LayoutCase>
 {
 };
+} // namespace
 
 TEST_P (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)
 {
@@ -189,8 +193,7 @@ TEST_P (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Table,
-    ProcessorLayouts,
+    Table, ProcessorLayouts,
     ::testing::Values (
         LayoutCase { "MonoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
         LayoutCase { "StereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
@@ -199,9 +202,12 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "DisabledToMono", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(), false },
         LayoutCase { "DisabledToStereo", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
         LayoutCase { "StereoToDisabled", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
-        LayoutCase { "DisabledToDisabled", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false },
-        LayoutCase { "FivePointOne", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
-        LayoutCase { "StereoToFivePointOne", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false },
+        LayoutCase { "DisabledToDisabled", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(),
+                     false },
+        LayoutCase { "FivePointOne", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(),
+                     false },
+        LayoutCase { "StereoToFivePointOne", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(),
+                     false },
         LayoutCase { "LcrToLcr", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false }),
     CaseName());
 
@@ -241,6 +247,8 @@ TEST (ProcessorTrims, FirstPreparationFadesInFromSilenceOver20Milliseconds)
     }
 }
 
+namespace
+{
 struct RampLengthCase
 {
     const char* name;
@@ -251,6 +259,7 @@ struct RampLengthCase
 class ProcessorSampleRates : public ::testing::TestWithParam<RampLengthCase>
 {
 };
+} // namespace
 
 TEST_P (ProcessorSampleRates, FadeInLastsFloorOf20MillisecondsAtTheEffectiveRate)
 {
@@ -265,8 +274,7 @@ TEST_P (ProcessorSampleRates, FadeInLastsFloorOf20MillisecondsAtTheEffectiveRate
     EXPECT_EQ (firstIndexOfPassThrough (output, input), c.expectedRampLength - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ProcessorSampleRates,
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorSampleRates,
                           ::testing::Values (RampLengthCase { "Rate44100", 44100.0, 882 },
                                              RampLengthCase { "Rate48000", 48000.0, 960 },
                                              RampLengthCase { "Rate96000", 96000.0, 1920 },
@@ -325,6 +333,8 @@ TEST (ProcessorBlocks, OutputDoesNotDependOnHowTheHostSplitsBlocks)
     }
 }
 
+namespace
+{
 struct TrimRepreparationCase
 {
     float inputDb, outputDb;
@@ -334,6 +344,7 @@ struct TrimRepreparationCase
 class ProcessorRepreparation : public ::testing::TestWithParam<TrimRepreparationCase>
 {
 };
+} // namespace
 
 TEST_P (ProcessorRepreparation, SecondPreparationKeepsTheLevel)
 {
@@ -356,8 +367,7 @@ TEST_P (ProcessorRepreparation, SecondPreparationKeepsTheLevel)
             ASSERT_EQ (second.getSample (channel, i), settled) << "channel " << channel << ", sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ProcessorRepreparation,
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorRepreparation,
                           ::testing::Values (TrimRepreparationCase { 0.0f, 0.0f, 48000.0 },
                                              TrimRepreparationCase { 6.0f, -3.0f, 48000.0 },
                                              TrimRepreparationCase { -12.0f, 12.0f, 48000.0 },
@@ -387,7 +397,8 @@ TEST (ProcessorTrims, ReleaseBeforeTheFirstBlockEndsTheFadeIn)
         processInBlocks (processor, output, 512);
 
         for (int i = 0; i < 960; ++i)
-            ASSERT_NEAR (output.getSample (1, i), 0.25f * (1.0f + (plus12dB - 1.0f) * (float) (i + 1) / 960.0f), 1.0e-4f)
+            ASSERT_NEAR (output.getSample (1, i), 0.25f * (1.0f + (plus12dB - 1.0f) * (float) (i + 1) / 960.0f),
+                         1.0e-4f)
                 << "sample " << i;
 
         for (int i = 960; i < 2048; ++i)
@@ -446,6 +457,8 @@ TEST (ProcessorTrims, JumpsRampLinearlyOver20Milliseconds)
 }
 
 //==============================================================================
+namespace
+{
 struct RawTrimCase
 {
     const char* name;
@@ -456,6 +469,7 @@ struct RawTrimCase
 class ProcessorRawTrims : public ::testing::TestWithParam<RawTrimCase>
 {
 };
+} // namespace
 
 TEST_P (ProcessorRawTrims, TrimsAreLimitedToTwelveDecibels)
 {
@@ -472,13 +486,12 @@ TEST_P (ProcessorRawTrims, TrimsAreLimitedToTwelveDecibels)
         ASSERT_NEAR (output.getSample (0, i) / 0.5f, c.expectedGain, 2.0e-6f * c.expectedGain) << "sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ProcessorRawTrims,
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorRawTrims,
                           ::testing::Values (RawTrimCase { "InputPlus12", 12.0f, 0.0f, plus12dB },
                                              RawTrimCase { "InputMinus12", -12.0f, 0.0f, minus12dB },
                                              RawTrimCase { "OutputPlus12", 0.0f, 12.0f, plus12dB },
                                              RawTrimCase { "OutputMinus12", 0.0f, -12.0f, minus12dB },
-                                             RawTrimCase { "BothCancel", 12.0f, -12.0f, plus12dB * minus12dB },
+                                             RawTrimCase { "BothCancel", 12.0f, -12.0f, plus12dB* minus12dB },
                                              RawTrimCase { "InputAboveRange", 40.0f, 0.0f, plus12dB },
                                              RawTrimCase { "OutputBelowRange", 0.0f, -200.0f, minus12dB },
                                              RawTrimCase { "InputPlusInfinity", inf, 0.0f, plus12dB },
@@ -498,10 +511,13 @@ TEST (ProcessorTrims, NaNTrimSilencesTheOutput)
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < output.getNumSamples(); ++i)
-                ASSERT_EQ (output.getSample (channel, i), 0.0f) << (onInput ? "input" : "output") << " trim, sample " << i;
+                ASSERT_EQ (output.getSample (channel, i), 0.0f)
+                    << (onInput ? "input" : "output") << " trim, sample " << i;
     }
 }
 
+namespace
+{
 struct RawAmountsCase
 {
     const char* name;
@@ -511,6 +527,7 @@ struct RawAmountsCase
 class ProcessorRawAmounts : public ::testing::TestWithParam<RawAmountsCase>
 {
 };
+} // namespace
 
 // Each case ends up at either no shaping or no wet signal, both of which pass audio through.
 TEST_P (ProcessorRawAmounts, OutOfRangeAndNaNAmountsAreLimitedOrSanitised)
@@ -531,8 +548,7 @@ TEST_P (ProcessorRawAmounts, OutOfRangeAndNaNAmountsAreLimitedOrSanitised)
     EXPECT_LE (first, 2048);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table,
-                          ProcessorRawAmounts,
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorRawAmounts,
                           ::testing::Values (RawAmountsCase { "MixZero", 100.0f, -100.0f, 0.0f },
                                              RawAmountsCase { "MixBelowRange", 250.0f, 250.0f, -50.0f },
                                              RawAmountsCase { "MixMinusInfinity", -100.0f, 100.0f, -inf },
@@ -565,8 +581,7 @@ TEST (ProcessorChannels, MonoUsesChannelZeroAsBothSides)
     processInBlocks (stereo, stereoBuffer, 512);
 
     for (int channel = 0; channel < 2; ++channel)
-        EXPECT_EQ (std::memcmp (monoBuffer.getReadPointer (0),
-                                stereoBuffer.getReadPointer (channel),
+        EXPECT_EQ (std::memcmp (monoBuffer.getReadPointer (0), stereoBuffer.getReadPointer (channel),
                                 sizeof (float) * (size_t) signal.getNumSamples()),
                    0)
             << "channel " << channel;

@@ -14,17 +14,65 @@ namespace
 {
 // Pieces of markup, entities and odd bytes that parsers tend to trip over.
 const std::vector<std::string> snippets {
-    "<", ">", "/>", "</", "=", "\"", "'", "&", ";",
-    "</Parameters>", "<Parameters>", "<parameters/>",
-    R"(<PARAM id="mix" value=")", R"(<PARAM id="mix" value="nan"/>)", R"(<PARAM id="tail" value="-1e39"/>)",
-    R"(<PARAM id="input_trim" value="inf"/>)", R"(<PARAM id="output_trim" value="-inf"/>)",
-    R"(<PARAM id="transient" value="1e-45"/>)", R"(<PARAM id="transient"/>)", R"( id="mix")",
-    "&amp;", "&#0;", "&#x0;", "&#x10FFFF;", "&#xD800;", "&#99999999999;", "&#xFFFFFFFFF;", "&unknown;", "&#;",
-    "<!--", "-->", "<!-- x -->", "<![CDATA[", "]]>", "<![CDATA[<a>]]>", "<?xml", "?>", "<?pi x?>",
-    R"(<!DOCTYPE Parameters [<!ENTITY e "zz">]>)", R"(<!DOCTYPE x SYSTEM "state.dtd">)", "<!ENTITY", "&e;",
-    R"(<a b="1" b="2"/>)", R"( xmlns:q="u")", "<q:x/>", "<a>", "</a>", "<a/>",
-    "\xff\xfe", "\xc3", "\xe2\x82", "\xf4\x90\x80\x80", "\xc0\xaf", "\xed\xa0\x80", "\x7f", "\t", "\r\n",
-    std::string (1, '\0'), std::string (3, '\0'),
+    "<",
+    ">",
+    "/>",
+    "</",
+    "=",
+    "\"",
+    "'",
+    "&",
+    ";",
+    "</Parameters>",
+    "<Parameters>",
+    "<parameters/>",
+    R"(<PARAM id="mix" value=")",
+    R"(<PARAM id="mix" value="nan"/>)",
+    R"(<PARAM id="tail" value="-1e39"/>)",
+    R"(<PARAM id="input_trim" value="inf"/>)",
+    R"(<PARAM id="output_trim" value="-inf"/>)",
+    R"(<PARAM id="transient" value="1e-45"/>)",
+    R"(<PARAM id="transient"/>)",
+    R"( id="mix")",
+    "&amp;",
+    "&#0;",
+    "&#x0;",
+    "&#x10FFFF;",
+    "&#xD800;",
+    "&#99999999999;",
+    "&#xFFFFFFFFF;",
+    "&unknown;",
+    "&#;",
+    "<!--",
+    "-->",
+    "<!-- x -->",
+    "<![CDATA[",
+    "]]>",
+    "<![CDATA[<a>]]>",
+    "<?xml",
+    "?>",
+    "<?pi x?>",
+    R"(<!DOCTYPE Parameters [<!ENTITY e "zz">]>)",
+    R"(<!DOCTYPE x SYSTEM "state.dtd">)",
+    "<!ENTITY",
+    "&e;",
+    R"(<a b="1" b="2"/>)",
+    R"( xmlns:q="u")",
+    "<q:x/>",
+    "<a>",
+    "</a>",
+    "<a/>",
+    "\xff\xfe",
+    "\xc3",
+    "\xe2\x82",
+    "\xf4\x90\x80\x80",
+    "\xc0\xaf",
+    "\xed\xa0\x80",
+    "\x7f",
+    "\t",
+    "\r\n",
+    std::string (1, '\0'),
+    std::string (3, '\0'),
 };
 
 std::string bytesOf (const juce::MemoryBlock& block)
@@ -106,8 +154,8 @@ protected:
 
     static std::string describe (const std::string& blob)
     {
-        return "blob of " + std::to_string (blob.size()) + " bytes: "
-               + juce::String::toHexString (blob.data(), (int) juce::jmin ((size_t) 96, blob.size())).toStdString();
+        return "blob of " + std::to_string (blob.size()) + " bytes: " +
+               juce::String::toHexString (blob.data(), (int) juce::jmin ((size_t) 96, blob.size())).toStdString();
     }
 
     std::string mutate (juce::Random& random) const
@@ -129,8 +177,13 @@ protected:
 
             case 2: // length field
             {
-                const juce::uint32 choices[] = { 0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu,
-                                                 (juce::uint32) textSize + 1, (juce::uint32) textSize - 1,
+                const juce::uint32 choices[] = { 0u,
+                                                 1u,
+                                                 0x7fffffffu,
+                                                 0x80000000u,
+                                                 0xffffffffu,
+                                                 (juce::uint32) textSize + 1,
+                                                 (juce::uint32) textSize - 1,
                                                  (juce::uint32) random.nextInt (textSize + 1),
                                                  (juce::uint32) random.nextInt64() };
                 putLengthField (bytes, choices[random.nextInt ((int) std::size (choices))]);
@@ -293,8 +346,7 @@ TEST (StateBadInputDeathTest, VeryDeepNestingDoesNotCrash)
             restore (processor, block);
             std::_Exit (0);
         },
-        ::testing::ExitedWithCode (0),
-        "");
+        ::testing::ExitedWithCode (0), "");
 }
 
 // Nesting is refused only past a bound far above any real state (which nests two levels):

@@ -83,7 +83,8 @@ TEST (StateSave, DefaultStateHasTheDocumentedBytes)
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     const std::vector<int> header (bytes, bytes + 8);
     const auto n = (int) expectedText.size();
-    EXPECT_EQ (header, (std::vector<int> { 0x56, 0x43, 0x32, 0x21, n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff, (n >> 24) & 0xff }));
+    EXPECT_EQ (header, (std::vector<int> { 0x56, 0x43, 0x32, 0x21, n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff,
+                                           (n >> 24) & 0xff }));
     EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
 
     EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 8), expectedText.size()), expectedText);
@@ -106,14 +107,14 @@ TEST (StateSave, WritesTheCurrentValues)
     SolvarAudioProcessor processor;
     setValues (processor, { -37.5f, 12.5f, 50.0f, -6.0f, 12.0f });
 
-    EXPECT_EQ (savedXmlText (processor),
-               declaration + " " + R"(<Parameters>)"
-                   R"(<PARAM id="input_trim" value="-6.0"/>)"
-                   R"(<PARAM id="mix" value="50.0"/>)"
-                   R"(<PARAM id="output_trim" value="12.0"/>)"
-                   R"(<PARAM id="tail" value="12.5"/>)"
-                   R"(<PARAM id="transient" value="-37.5"/>)"
-                   R"(</Parameters>)");
+    EXPECT_EQ (savedXmlText (processor), declaration + " " +
+                                             R"(<Parameters>)"
+                                             R"(<PARAM id="input_trim" value="-6.0"/>)"
+                                             R"(<PARAM id="mix" value="50.0"/>)"
+                                             R"(<PARAM id="output_trim" value="12.0"/>)"
+                                             R"(<PARAM id="tail" value="12.5"/>)"
+                                             R"(<PARAM id="transient" value="-37.5"/>)"
+                                             R"(</Parameters>)");
 }
 
 TEST (StateRestore, RoundTripIntoANewInstance)
@@ -130,6 +131,8 @@ TEST (StateRestore, RoundTripIntoANewInstance)
 }
 
 //==============================================================================
+namespace
+{
 struct RejectedCase
 {
     const char* name;
@@ -140,6 +143,7 @@ struct RejectedCase
 class StateRejected : public ::testing::TestWithParam<RejectedCase>
 {
 };
+} // namespace
 
 TEST_P (StateRejected, ChangesNoParameter)
 {
@@ -156,12 +160,13 @@ TEST_P (StateRejected, ChangesNoParameter)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Table,
-    StateRejected,
+    Table, StateRejected,
     ::testing::Values (
         // Sizes of 8 bytes or fewer, even with a good block behind the pointer.
-        RejectedCase { "EightBytes", [] { return stateBlock (fullDocument); }, (int) stateBlock (fullDocument).getSize() - 8 },
-        RejectedCase { "FourBytes", [] { return stateBlock (fullDocument); }, (int) stateBlock (fullDocument).getSize() - 4 },
+        RejectedCase { "EightBytes", [] { return stateBlock (fullDocument); },
+                       (int) stateBlock (fullDocument).getSize() - 8 },
+        RejectedCase { "FourBytes", [] { return stateBlock (fullDocument); },
+                       (int) stateBlock (fullDocument).getSize() - 4 },
         RejectedCase { "NoBytes", [] { return stateBlock (fullDocument); }, (int) stateBlock (fullDocument).getSize() },
         RejectedCase { "WrongMagic",
                        []
@@ -188,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "OtherTag", [] { return stateBlock (fullDocument.replace ("Parameters", "Params")); } },
         RejectedCase { "LongerTag", [] { return stateBlock (fullDocument.replace ("Parameters", "ParametersX")); } },
         RejectedCase { "ParamAsRoot", [] { return stateBlock (R"(<PARAM id="mix" value="50"/>)"); } },
-        RejectedCase { "UnclosedRoot", [] { return stateBlock (fullDocument.upToLastOccurrenceOf ("</", false, false)); } }),
+        RejectedCase { "UnclosedRoot",
+                       [] { return stateBlock (fullDocument.upToLastOccurrenceOf ("</", false, false)); } }),
     CaseName());
 
 //==============================================================================
@@ -261,6 +267,8 @@ TEST (StateRestore, ContentTheParametersDoNotUseSurvivesTheNextSave)
     EXPECT_EQ (savedXmlText (processor), declaration + " " + document);
 }
 
+namespace
+{
 struct RestoredValueCase
 {
     const char* name;
@@ -271,6 +279,7 @@ struct RestoredValueCase
 class StateRestoredValues : public ::testing::TestWithParam<RestoredValueCase>
 {
 };
+} // namespace
 
 TEST_P (StateRestoredValues, AreSnappedAndClamped)
 {
@@ -289,24 +298,26 @@ TEST_P (StateRestoredValues, AreSnappedAndClamped)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Table,
-    StateRestoredValues,
+    Table, StateRestoredValues,
     ::testing::Values (
         RestoredValueCase { "MixAboveRange", R"(<PARAM id="mix" value="150"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "MixBetweenGridPoints", R"(<PARAM id="mix" value="33.33"/>)", { 0, 0, 33.3f, 0, 0 } },
         RestoredValueCase { "MixNotANumber", R"(<PARAM id="mix" value="loud"/>)", { 0, 0, 0, 0, 0 } },
         RestoredValueCase { "MixNaNCountsAsNoNumber", R"(<PARAM id="mix" value="nan"/>)", { 0, 0, 0, 0, 0 } },
-        RestoredValueCase { "TrimNaNCountsAsNoNumber", R"(<PARAM id="input_trim" value="-NaN"/>)", { 0, 0, 100, 0, 0 } },
+        RestoredValueCase {
+            "TrimNaNCountsAsNoNumber", R"(<PARAM id="input_trim" value="-NaN"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "MixWithoutValue", R"(<PARAM id="mix"/>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "TransientBelowRange", R"(<PARAM id="transient" value="-250"/>)", { -100, 0, 100, 0, 0 } },
         RestoredValueCase { "TrimSnapped", R"(<PARAM id="input_trim" value="-6.04"/>)", { 0, 0, 100, -6.0f, 0 } },
-        RestoredValueCase { "LeadingNumberRead", R"(<PARAM id="output_trim" value="7.26 dB"/>)", { 0, 0, 100, 0, 7.3f } },
+        RestoredValueCase {
+            "LeadingNumberRead", R"(<PARAM id="output_trim" value="7.26 dB"/>)", { 0, 0, 100, 0, 7.3f } },
         RestoredValueCase { "TrimAboveRange", R"(<PARAM id="output_trim" value="1e30"/>)", { 0, 0, 100, 0, 12 } },
         RestoredValueCase { "LastDuplicateDecides",
                             R"(<PARAM id="mix" value="20"/><PARAM id="tail" value="5"/><PARAM id="mix" value="70"/>)",
                             { 0, 5, 70, 0, 0 } },
         RestoredValueCase { "AnyTagWithAKnownId", R"(<Knob id="tail" value="-40"/>)", { 0, -40, 100, 0, 0 } },
         RestoredValueCase { "IdIsCaseSensitive", R"(<PARAM id="Mix" value="40"/>)", { 0, 0, 100, 0, 0 } },
-        RestoredValueCase { "NestedChildIgnored", R"(<Group><PARAM id="mix" value="40"/></Group>)", { 0, 0, 100, 0, 0 } },
+        RestoredValueCase {
+            "NestedChildIgnored", R"(<Group><PARAM id="mix" value="40"/></Group>)", { 0, 0, 100, 0, 0 } },
         RestoredValueCase { "NoChildren", "", { 0, 0, 100, 0, 0 } }),
     CaseName());

@@ -3,10 +3,7 @@
 namespace solvar::test
 {
 
-RecordingContext::RecordingContext (juce::Rectangle<int> deviceBounds)
-{
-    state.clip = deviceBounds;
-}
+RecordingContext::RecordingContext (juce::Rectangle<int> deviceBounds) { state.clip = deviceBounds; }
 
 std::vector<RecordedCall> RecordingContext::callsOf (RecordedCall::Kind kind) const
 {
@@ -81,8 +78,8 @@ void RecordingContext::clipToPath (const juce::Path& p, const juce::AffineTransf
 
 void RecordingContext::clipToImageAlpha (const juce::Image& image, const juce::AffineTransform& t)
 {
-    state.clip.clipTo (image.getBounds().toFloat().transformedBy (t.followedBy (state.transform))
-                           .getSmallestIntegerContainer());
+    state.clip.clipTo (
+        image.getBounds().toFloat().transformedBy (t.followedBy (state.transform)).getSmallestIntegerContainer());
 }
 
 bool RecordingContext::clipRegionIntersects (const juce::Rectangle<int>& r)
@@ -95,15 +92,9 @@ juce::Rectangle<int> RecordingContext::getClipBounds() const
     return state.clip.getBounds().toFloat().transformedBy (state.transform.inverted()).getSmallestIntegerContainer();
 }
 
-bool RecordingContext::isClipEmpty() const
-{
-    return state.clip.isEmpty();
-}
+bool RecordingContext::isClipEmpty() const { return state.clip.isEmpty(); }
 
-void RecordingContext::saveState()
-{
-    savedStates.push_back (state);
-}
+void RecordingContext::saveState() { savedStates.push_back (state); }
 
 void RecordingContext::restoreState()
 {
@@ -125,10 +116,7 @@ void RecordingContext::setOpacity (float o) { state.opacity = o; }
 void RecordingContext::setInterpolationQuality (juce::Graphics::ResamplingQuality) {}
 
 //==============================================================================
-void RecordingContext::fillAll()
-{
-    record (RecordedCall::Kind::fillAll).area = getClipBounds().toFloat();
-}
+void RecordingContext::fillAll() { record (RecordedCall::Kind::fillAll).area = getClipBounds().toFloat(); }
 
 void RecordingContext::fillRect (const juce::Rectangle<int>& r, bool replaceExistingContents)
 {
@@ -137,10 +125,7 @@ void RecordingContext::fillRect (const juce::Rectangle<int>& r, bool replaceExis
     call.replaceExistingContents = replaceExistingContents;
 }
 
-void RecordingContext::fillRect (const juce::Rectangle<float>& r)
-{
-    record (RecordedCall::Kind::fillRect).area = r;
-}
+void RecordingContext::fillRect (const juce::Rectangle<float>& r) { record (RecordedCall::Kind::fillRect).area = r; }
 
 void RecordingContext::fillRectList (const juce::RectangleList<float>& list)
 {
@@ -182,10 +167,7 @@ void RecordingContext::drawImage (const juce::Image& image, const juce::AffineTr
     call.area = image.getBounds().toFloat().transformedBy (t);
 }
 
-void RecordingContext::drawLine (const juce::Line<float>& l)
-{
-    record (RecordedCall::Kind::drawLine).line = l;
-}
+void RecordingContext::drawLine (const juce::Line<float>& l) { record (RecordedCall::Kind::drawLine).line = l; }
 
 void RecordingContext::drawLineWithThickness (const juce::Line<float>& l, float lineThickness)
 {

@@ -32,19 +32,19 @@ struct RecordedCall
     enum class Kind
     {
         fillAll,
-        fillRect,             // area; replaceExistingContents for the int variant
-        fillRectList,         // rectangles
-        fillPath,             // path, transform, area = path bounds before the transform
-        strokePath,           // path, transform, thickness, area = path bounds
-        drawRect,             // area, thickness
-        fillRoundedRectangle, // area, cornerSize
-        drawRoundedRectangle, // area, cornerSize, thickness
-        fillEllipse,          // area
-        drawEllipse,          // area, thickness
-        drawLine,             // line (one pixel wide)
-        drawLineWithThickness,// line, thickness
-        drawImage,            // image, transform, area = image bounds after the transform
-        drawGlyphs            // font, glyphs, positions, transform
+        fillRect,              // area; replaceExistingContents for the int variant
+        fillRectList,          // rectangles
+        fillPath,              // path, transform, area = path bounds before the transform
+        strokePath,            // path, transform, thickness, area = path bounds
+        drawRect,              // area, thickness
+        fillRoundedRectangle,  // area, cornerSize
+        drawRoundedRectangle,  // area, cornerSize, thickness
+        fillEllipse,           // area
+        drawEllipse,           // area, thickness
+        drawLine,              // line (one pixel wide)
+        drawLineWithThickness, // line, thickness
+        drawImage,             // image, transform, area = image bounds after the transform
+        drawGlyphs             // font, glyphs, positions, transform
     };
 
     Kind kind;
@@ -151,10 +151,7 @@ private:
 /** A recording context with a juce::Graphics on it: draw through `g`, then read `calls`. */
 struct RecordingGraphics
 {
-    explicit RecordingGraphics (juce::Rectangle<int> deviceBounds = { 0, 0, 4096, 4096 }) :
-        context (deviceBounds)
-    {
-    }
+    explicit RecordingGraphics (juce::Rectangle<int> deviceBounds = { 0, 0, 4096, 4096 }) : context (deviceBounds) {}
 
     std::vector<RecordedCall> callsOf (RecordedCall::Kind kind) const { return context.callsOf (kind); }
 
