@@ -1,4 +1,5 @@
 #include "DecayHold.h"
+#include "SampleRate.h"
 
 #include <algorithm>
 #include <math.h>
@@ -14,10 +15,7 @@ namespace
 
 void DecayHold::prepare (double sampleRate) noexcept
 {
-    float fs = static_cast<float> (sampleRate);
-
-    if (! (fs > 0.0f))
-        fs = 44100.0f;
+    const float fs = usableSampleRateFloat (sampleRate);
 
     // Half away from zero: 220.5 samples at 44.1 kHz become 221. The upper limit only keeps an
     // absurd (infinite) rate from overflowing the conversion.

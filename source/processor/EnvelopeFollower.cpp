@@ -1,4 +1,5 @@
 #include "EnvelopeFollower.h"
+#include "SampleRate.h"
 
 #include <algorithm>
 #include <math.h>
@@ -13,10 +14,7 @@ namespace
 
 void EnvelopeFollower::setTimes (double sampleRate, float attackSeconds, float releaseSeconds) noexcept
 {
-    float fs = static_cast<float> (sampleRate);
-
-    if (! (fs > 0.0f))
-        fs = 44100.0f;
+    const float fs = usableSampleRateFloat (sampleRate);
 
     attackCoef = expf (-1.0f / (std::max (attackSeconds, minimumSeconds) * fs));
     releaseCoef = expf (-1.0f / (std::max (releaseSeconds, minimumSeconds) * fs));

@@ -1,4 +1,5 @@
 #include "GainSmoother.h"
+#include "SampleRate.h"
 
 #include <math.h>
 
@@ -14,10 +15,7 @@ namespace
 
 void GainSmoother::prepare (double sampleRate) noexcept
 {
-    float fs = static_cast<float> (sampleRate);
-
-    if (! (fs > 0.0f))
-        fs = 44100.0f;
+    const float fs = usableSampleRateFloat (sampleRate);
 
     attackCoef = expf (-1.0f / (fs * attackSeconds));
     releaseCoef = expf (-1.0f / (fs * releaseSeconds));

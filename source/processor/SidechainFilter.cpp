@@ -1,4 +1,5 @@
 #include "SidechainFilter.h"
+#include "SampleRate.h"
 
 namespace solvar
 {
@@ -10,7 +11,7 @@ namespace
 
 void SidechainFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const double sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const double sampleRate = usableSampleRate (spec.sampleRate);
 
     filter.reset();
     filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, cutoffHz);

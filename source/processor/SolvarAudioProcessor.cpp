@@ -1,4 +1,5 @@
 #include "SolvarAudioProcessor.h"
+#include "SampleRate.h"
 
 #include <cmath>
 
@@ -95,7 +96,7 @@ const juce::String SolvarAudioProcessor::getName() const { return "Solvar"; }
 
 void SolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const double rate = usableSampleRate (sampleRate);
 
     const juce::dsp::ProcessSpec spec { rate,
                                         static_cast<juce::uint32> (juce::jmax (1, maximumExpectedSamplesPerBlock)),

@@ -1,4 +1,5 @@
 #include "TransientShaper.h"
+#include "SampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ namespace
 
 void TransientShaper::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const double sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const double sampleRate = usableSampleRate (spec.sampleRate);
     const auto maxBlock = std::max (spec.maximumBlockSize, static_cast<juce::uint32> (1));
     const auto numChannels = std::max (spec.numChannels, static_cast<juce::uint32> (1));
 
