@@ -1,7 +1,7 @@
 # Solvar: build and install the VST3 plug-in, run every test, run the benchmarks.
 #
 #   make          build Solvar.vst3 and install it into ~/.vst3
-#   make test     build everything and run every test (unit, host, validator, sanitizers, fuzzing)
+#   make test     build everything and run every test (unit, host, validator, sanitizers)
 #   make bench    run the benchmarks
 #   make screenshot  render the editor into docs/screenshot.png
 
