@@ -2,6 +2,7 @@
 
 #include "EditorBackground.h"
 #include "EditorLayout.h"
+#include "lookandfeel/QuorvexPalette.h"
 #include "processor/Parameters.h"
 #include "processor/SolvarAudioProcessor.h"
 
@@ -13,11 +14,7 @@ namespace
     constexpr int kEditorWidth = 650;
     constexpr int kEditorHeight = 420;
 
-    const juce::Colour kSurface { 0xff0d0d0d };
-    const juce::Colour kAccent { 0xffe6a532 };
-    const juce::Colour kTransientTailAccent { 0xfffc5c65 };
-    const juce::Colour kTrimAccent { 0xffd1a64f };
-    const juce::Colour kMixAccent { 0xff45aaf2 };
+    namespace Palette = QuorvexUI::Palette;
 
     // The product word starts at a fixed offset, so the title stays put whatever typeface is found.
     constexpr int kTitleProductWordOffset = 74;
@@ -27,7 +24,7 @@ namespace
         constexpr float cornerSize = 10.0f;
         const auto panel = column.toFloat();
 
-        g.setColour (kSurface);
+        g.setColour (Palette::surface);
         g.fillRoundedRectangle (panel, cornerSize);
 
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x8c000000), panel.getTopLeft(),
@@ -89,7 +86,7 @@ namespace
 
         g.setColour (juce::Colour (0xe6ffffff));
         g.drawText (makerWord, makerArea.translated (-1, -1).toFloat(), juce::Justification::left, false);
-        g.setColour (kAccent);
+        g.setColour (Palette::accent);
         g.drawText (productWord, productArea.translated (-1, -1).toFloat(), juce::Justification::left, false);
     }
 } // namespace
@@ -111,7 +108,7 @@ SolvarAudioProcessorEditor::SolvarAudioProcessorEditor (SolvarAudioProcessor& pr
         knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white.withAlpha ((juce::uint8) 178));
         knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
         knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
-        knob.setColour (juce::Slider::textBoxHighlightColourId, kAccent.withAlpha ((juce::uint8) 102));
+        knob.setColour (juce::Slider::textBoxHighlightColourId, Palette::accent.withAlpha ((juce::uint8) 102));
         knob.setVelocityBasedMode (false);
         knob.setVelocityModeParameters (0.35, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
         knob.setLookAndFeel (lookAndFeel.get());
@@ -191,7 +188,7 @@ void SolvarAudioProcessorEditor::paint (juce::Graphics& g)
 
 void SolvarAudioProcessorEditor::paintBackgroundLayer (juce::Graphics& g, int width, int height) const
 {
-    g.fillAll (kSurface);
+    g.fillAll (Palette::surface);
 
     if (lookAndFeel != nullptr)
         lookAndFeel->drawNoiseTexture (g, width, height);
@@ -207,7 +204,8 @@ void SolvarAudioProcessorEditor::paintBackgroundLayer (juce::Graphics& g, int wi
     for (const auto& column : columnAreas)
         drawColumnPanel (g, column);
 
-    const std::array<juce::Colour, 3> columnAccents { kTransientTailAccent, kTrimAccent, kMixAccent };
+    const std::array<juce::Colour, 3> columnAccents { Palette::transientTailAccent, Palette::trimAccent,
+                                                      Palette::mixAccent };
 
     for (size_t i = 0; i < columnAreas.size(); ++i)
         drawColumnTint (g, columnAreas[i], columnAccents[i]);
@@ -221,11 +219,11 @@ void SolvarAudioProcessorEditor::paintBackgroundLayer (juce::Graphics& g, int wi
     drawTitle (g, headerArea);
 
     using namespace EditorLayout;
-    drawKnobCaption (g, "TRANSIENT", topKnobBounds (columnAreas[0]), kTransientTailAccent);
-    drawKnobCaption (g, "TAIL", bottomKnobBounds (columnAreas[0]), kTransientTailAccent);
-    drawKnobCaption (g, "INPUT", topKnobBounds (columnAreas[1]), kTrimAccent);
-    drawKnobCaption (g, "OUTPUT", bottomKnobBounds (columnAreas[1]), kTrimAccent);
-    drawKnobCaption (g, "MIX", centredKnobBounds (columnAreas[2]), kMixAccent);
+    drawKnobCaption (g, "TRANSIENT", topKnobBounds (columnAreas[0]), Palette::transientTailAccent);
+    drawKnobCaption (g, "TAIL", bottomKnobBounds (columnAreas[0]), Palette::transientTailAccent);
+    drawKnobCaption (g, "INPUT", topKnobBounds (columnAreas[1]), Palette::trimAccent);
+    drawKnobCaption (g, "OUTPUT", bottomKnobBounds (columnAreas[1]), Palette::trimAccent);
+    drawKnobCaption (g, "MIX", centredKnobBounds (columnAreas[2]), Palette::mixAccent);
 }
 
 } // namespace solvar

@@ -1,18 +1,11 @@
 #include "QuorvexLookAndFeel.h"
+#include "QuorvexPalette.h"
 
 namespace QuorvexUI
 {
 
 namespace
 {
-    namespace Palette
-    {
-        const juce::Colour accent { 0xffe6a532 };
-        const juce::Colour surfaceDarkest { 0xff050505 };
-        const juce::Colour surfaceButton { 0xff0a0a0a };
-        const juce::Colour surfaceCombo { 0xff0d0d0d };
-    } // namespace Palette
-
     constexpr int kNoiseSeed = 1234;
     constexpr int kNoiseDots = 3000;
 
@@ -260,7 +253,7 @@ void QuorvexLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setColour (Palette::surfaceCombo);
+    g.setColour (Palette::surface);
     g.fillRoundedRectangle ({ 0.0f, 0.0f, w, h }, 4.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 51));
     g.drawRoundedRectangle ({ 0.0f, 0.0f, w, h }, 4.0f, 1.0f);
