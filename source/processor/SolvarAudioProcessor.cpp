@@ -1,5 +1,6 @@
 #include "SolvarAudioProcessor.h"
 #include "SampleRate.h"
+#include "StateXml.h"
 
 #include <cmath>
 
@@ -25,49 +26,19 @@ namespace
     constexpr float maxTrimDb = 12.0f;
     constexpr double trimRampSeconds = 0.02;
 
-    // Our own state nests two levels deep. The framework's XML parser recurses once per level,
-    // so a corrupted or hostile blob nested a few thousand levels deep would overflow the stack
-    // of the host's thread; such a blob is refused before it is parsed.
+    // Our own state nests two levels deep. The framework's XML parser recurses once per level, so a
+    // corrupted or hostile state nested a few thousand levels deep would overflow the stack of the
+    // host's thread; such a state is refused before it is parsed.
     constexpr int maxStateNesting = 1000;
 
-    // Scans the text of a binary XML block as getXmlFromBinary cuts it (at most the stored
-    // length, up to the first zero byte) and tells whether its elements nest deeper than limit.
-    bool nestsDeeperThan (const void* data, int sizeInBytes, int limit) noexcept
-    {
-        if (data == nullptr || sizeInBytes <= 8)
-            return false;
-
-        const auto* bytes = static_cast<const unsigned char*> (data);
-        const auto storedLength = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4));
-        const int length = juce::jmin (sizeInBytes - 8, juce::jmax (0, static_cast<int> (storedLength)));
-        const auto* text = bytes + 8;
-
-        int depth = 0;
-
-        for (int i = 0; i < length && text[i] != 0; ++i)
-        {
-            const auto next = i + 1 < length ? text[i + 1] : 0;
-
-            if (text[i] == '<' && next != '/' && next != '?' && next != '!')
-            {
-                if (++depth > limit)
-                    return true;
-            }
-            else if ((text[i] == '<' && next == '/') || (text[i] == '/' && next == '>'))
-            {
-                --depth;
-            }
-        }
-
-        return false;
-    }
-
     // The framework reads the value text "nan" as a number and its range clamp lets a NaN through
-    // to the parameter; a value that is not a number counts as 0, as any other non-numeric text.
-    void replaceNaNValues (juce::XmlElement& root)
+    // to the parameter; a parameter's value that is not a number counts as 0, as any other
+    // non-numeric text. Elements that name no parameter are not ours to rewrite.
+    void replaceNaNParameterValues (juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto* child : root.getChildIterator())
-            if (child->hasAttribute ("value") && std::isnan (child->getDoubleAttribute ("value")))
+            if (parameters.getParameter (child->getStringAttribute ("id")) != nullptr &&
+                child->hasAttribute ("value") && std::isnan (child->getDoubleAttribute ("value")))
                 child->setAttribute ("value", "0");
     }
 } // namespace
@@ -192,17 +163,15 @@ void SolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void SolvarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (nestsDeeperThan (data, sizeInBytes, maxStateNesting))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // As getXmlFromBinary, but the framework's parser never sees a text it cannot take safely.
+    const auto xml = parseXmlFromBinary (data, sizeInBytes, maxStateNesting);
 
     // Compared without regard to case, as hasTagName does, but without its debug assertion on a
     // differently cased tag, which is a state we accept on purpose.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
-    replaceNaNValues (*xml);
+    replaceNaNParameterValues (*xml, parameters);
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 

@@ -1,9 +1,13 @@
 #include "ProcessorTestHelpers.h"
+#include "processor/StateXml.h"
+#include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,11 +77,23 @@ const std::vector<std::string> snippets {
     "\r\n",
     std::string (1, '\0'),
     std::string (3, '\0'),
+    "&#x",
+    "&#x7FFFFFFF;",
+    "&#x80000000;",
+    "&#xFFFFFFFF;",
+    "&<a>;",
+    "&<a><b/></a>;",
+    R"(<!DOCTYPE Parameters [<!ENTITY a "&xa;">]>)",
 };
 
 std::string bytesOf (const juce::MemoryBlock& block)
 {
     return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+std::string stateBytes (const std::string& text)
+{
+    return bytesOf (stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
 }
 
 void putLengthField (std::string& bytes, juce::uint32 length)
@@ -96,7 +112,39 @@ std::string randomBytes (juce::Random& random, int maxLength)
     return bytes;
 }
 
-/** Feeds blobs to one processor and checks what must hold for each of them. */
+std::string repeated (const std::string& unit, int times)
+{
+    std::string text;
+    text.reserve (unit.size() * (size_t) times);
+
+    for (int i = 0; i < times; ++i)
+        text += unit;
+
+    return text;
+}
+
+int treeDepth (const juce::ValueTree& tree)
+{
+    int deepest = 0;
+
+    for (const auto& child : tree)
+        deepest = juce::jmax (deepest, treeDepth (child));
+
+    return deepest + 1;
+}
+
+// The nesting bound of a restore; our own states nest two levels.
+constexpr int nestingBound = 1000;
+
+// One level of an element chain, each with markup where a reader that does not follow the
+// parser's own rules would see the level's end: "/>" and "</a>" in quoted values, in text, in
+// a comment, a CDATA section or a processing instruction.
+const std::vector<std::string> levelsWithHiddenCloses {
+    "<a>", R"(<a v="/></a>">)", "<a v='/></a>'>", "<a>/>", "<a><!--</a>-->", "<a><![CDATA[</a>]]>", "<a><?pi </a>?>",
+};
+
+/** Feeds blobs to one processor, on a thread with a Windows-sized stack, and checks what must hold
+    after any of them. */
 class StateBadInput : public ::testing::Test
 {
 protected:
@@ -112,44 +160,46 @@ protected:
         valid = bytesOf (validState);
     }
 
-    /** The framework's acceptance rules, asked before the processor sees the blob. */
-    bool passesTheChecks (const std::string& blob) const
-    {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.data(), (int) blob.size());
-        return xml != nullptr && xml->getTagName().equalsIgnoreCase (processor.parameters.state.getType().toString());
-    }
-
+    /** No crash; a blob that changes anything leaves every parameter at a finite value of its range
+        on its grid, under a root named as ours and nested no deeper than the bound. */
     void feed (const std::string& blob)
     {
-        const bool accepted = passesTheChecks (blob);
         const auto valuesBefore = plainValues (processor);
         const auto treeBefore = processor.parameters.copyState().toXmlString();
 
         processor.setStateInformation (blob.data(), (int) blob.size());
         ++fed;
 
-        if (! accepted)
+        if (sameBits (plainValues (processor), valuesBefore) &&
+            processor.parameters.copyState().toXmlString() == treeBefore)
         {
-            ++rejected;
-            ASSERT_TRUE (sameBits (plainValues (processor), valuesBefore)) << describe (blob);
-            ASSERT_EQ (processor.parameters.copyState().toXmlString(), treeBefore) << describe (blob);
+            ++unchanged;
             return;
         }
 
-        // Accepted: every parameter holds a value of its own range (or a NaN, which the
-        // framework lets through its clamp and the audio path sanitises).
         for (int i = 0; i < numParameters; ++i)
         {
             auto& parameter = floatParameter (processor, i);
             const auto& range = parameter.getNormalisableRange();
             const float value = parameter.get();
-            ASSERT_TRUE (std::isnan (value) || (value >= range.start && value <= range.end))
+            ASSERT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end &&
+                         sameBits (value, parameter.convertFrom0to1 (parameter.convertTo0to1 (value))))
                 << parameter.paramID << " = " << value << "\n"
                 << describe (blob);
         }
 
+        const auto tree = processor.parameters.copyState();
+        ASSERT_TRUE (tree.getType().toString().equalsIgnoreCase ("Parameters")) << describe (blob);
+        ASSERT_LE (treeDepth (tree), nestingBound) << describe (blob);
+
         // Back to the known state, so the next blob starts from the same place.
         processor.setStateInformation (validState.getData(), (int) validState.getSize());
+    }
+
+    /** Runs the feeding on a thread with the stack a Windows host thread may have. */
+    void onSmallStack (std::function<void()> feeding)
+    {
+        ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack, std::move (feeding)));
     }
 
     static std::string describe (const std::string& blob)
@@ -158,9 +208,10 @@ protected:
                juce::String::toHexString (blob.data(), (int) juce::jmin ((size_t) 96, blob.size())).toStdString();
     }
 
-    std::string mutate (juce::Random& random) const
+    std::string mutate (juce::Random& random) const { return mutate (valid, random); }
+
+    std::string mutate (std::string bytes, juce::Random& random) const
     {
-        auto bytes = valid;
         const auto textStart = 8;
         const auto textSize = (int) bytes.size() - 9;
 
@@ -219,92 +270,93 @@ protected:
         return bytes;
     }
 
-    /** A valid state whose root holds a chain of nested elements, closed or not. */
-    std::string nested (int depth, bool closed) const
+    /** A state with a chain of unknown elements of random depth, most of it shallow, some of it
+        around the bound and some far past it (far enough to overflow a 1 MiB stack), its levels
+        drawn from the hidden-close kinds, closed, left open or cut off, sometimes damaged. */
+    std::string structured (juce::Random& random) const
     {
-        const std::string open = "<a>", close = "</a>";
-        std::string text = R"(<Parameters><PARAM id="mix" value="50"/>)";
-        text.reserve (text.size() + (size_t) depth * 7 + 32);
+        const int depths[] = { random.nextInt (50), nestingBound - 5 + random.nextInt (10),
+                               3000 + random.nextInt (5000) };
+        const int depth = depths[random.nextInt (10) < 7 ? 0 : 1 + random.nextInt (2)];
+
+        std::string text = random.nextBool() ? R"(<?xml version="1.0" x="/></a>"?>)" : "";
+        text += R"(<Parameters><PARAM id="mix" value=")" + std::to_string (random.nextInt (120)) + R"("/>)";
 
         for (int i = 0; i < depth; ++i)
-            text += open;
+            text += levelsWithHiddenCloses[(size_t) random.nextInt ((int) levelsWithHiddenCloses.size())];
 
-        if (closed)
-            for (int i = 0; i < depth; ++i)
-                text += close;
+        if (random.nextInt (4) != 0)
+            text += repeated ("</a>", depth) + "</Parameters>";
 
-        text += "</Parameters>";
-        return bytesOf (stateBlock (text));
+        if (random.nextInt (3) == 0)
+            text.resize ((size_t) random.nextInt ((int) text.size() + 1));
+
+        auto bytes = stateBytes (text);
+        return random.nextInt (4) == 0 ? mutate (std::move (bytes), random) : bytes;
     }
 
     SolvarAudioProcessor processor;
     juce::MemoryBlock validState;
     std::string valid;
-    int fed = 0, rejected = 0;
+    int fed = 0, unchanged = 0;
 };
 } // namespace
 
-TEST_F (StateBadInput, RandomBytesNeverCrashAndChangeNothingWhenRejected)
+TEST_F (StateBadInput, RandomBytesChangeNothing)
 {
-    juce::Random random (0x5eed0001);
+    onSmallStack (
+        [this]
+        {
+            juce::Random random (0x5eed0001);
 
-    for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
-        feed (randomBytes (random, 64));
+            for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
+                feed (randomBytes (random, 64));
 
-    // The same with a good magic number and a random length field in front.
-    for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
-    {
-        auto blob = "\x56\x43\x32\x21" + randomBytes (random, 4) + randomBytes (random, 96);
-        feed (blob);
-    }
+            // The same with a good magic number and a random length field in front.
+            for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
+                feed ("\x56\x43\x32\x21" + randomBytes (random, 4) + randomBytes (random, 96));
+        });
 
-    EXPECT_EQ (rejected, fed);
+    EXPECT_EQ (unchanged, fed);
 }
 
-TEST_F (StateBadInput, MutatedValidStatesNeverCrashAndChangeNothingWhenRejected)
+TEST_F (StateBadInput, MutatedValidStatesLeaveEitherNothingChangedOrGoodValues)
 {
-    for (const juce::int64 seed : { 0x5eed0002, 0x5eed0003, 0x5eed0004 })
-    {
-        juce::Random random (seed);
+    onSmallStack (
+        [this]
+        {
+            for (const juce::int64 seed : { 0x5eed0002, 0x5eed0003, 0x5eed0004 })
+            {
+                juce::Random random (seed);
 
-        for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
-            feed (mutate (random));
-    }
+                for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
+                    feed (mutate (random));
+            }
+        });
 
     // Both outcomes must have been exercised for the invariants to mean anything.
-    EXPECT_GT (rejected, fed / 10);
-    EXPECT_LT (rejected, fed);
+    EXPECT_GT (unchanged, fed / 10);
+    EXPECT_LT (unchanged, fed);
 }
 
-TEST_F (StateBadInput, ModeratelyDeepNestingIsHandled)
+TEST_F (StateBadInput, StructuredDocumentsLeaveEitherNothingChangedOrGoodValues)
 {
-    for (const int depth : { 1, 10, 100, 1000, 2000 })
-    {
-        feed (nested (depth, true));
-        feed (nested (depth, false));
-    }
+    onSmallStack (
+        [this]
+        {
+            juce::Random random (0x5eed0005);
 
-    // A closed chain is a good document: mix is read and the chain survives a save.
-    const auto blob = nested (500, true);
-    processor.setStateInformation (blob.data(), (int) blob.size());
-    EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), 50.0f);
+            for (int i = 0; i < 600 && ! HasFatalFailure(); ++i)
+                feed (structured (random));
+        });
 
-    juce::String chain;
-
-    for (int i = 1; i < 500; ++i)
-        chain << "<a>";
-
-    chain << "<a/>";
-
-    for (int i = 1; i < 500; ++i)
-        chain << "</a>";
-
-    EXPECT_TRUE (savedXmlText (processor).contains (chain));
+    EXPECT_GT (unchanged, fed / 10);
+    EXPECT_LT (unchanged, fed - fed / 10);
 }
 
-TEST_F (StateBadInput, EntityTricksNeitherHangNorCrash)
+TEST_F (StateBadInput, EntityTricksChangeNothing)
 {
-    // Self-referencing and exponentially expanding entities, and an external one.
+    // Self-referencing and exponentially expanding entities, and external ones.
     const std::string documents[] = {
         R"(<!DOCTYPE Parameters [<!ENTITY a "&a;">]><Parameters><PARAM id="mix" value="&a;"/></Parameters>)",
         R"(<!DOCTYPE Parameters [<!ENTITY a "&b;"><!ENTITY b "&a;">]><Parameters><PARAM id="mix" value="&a;"/></Parameters>)",
@@ -316,61 +368,209 @@ TEST_F (StateBadInput, EntityTricksNeitherHangNorCrash)
         R"(<!DOCTYPE Parameters [<!ENTITY % p SYSTEM "/etc/passwd"> %p;]><Parameters><PARAM id="mix" value="&p;"/></Parameters>)",
     };
 
-    for (const auto& document : documents)
-        feed (bytesOf (stateBlock (juce::String::fromUTF8 (document.data(), (int) document.size()))));
-}
-
-// A document nested far deeper than any real state. The framework's parser recurses once per
-// level and would overflow the stack (about 27,500 levels on an 8 MiB stack, 3,400 on 1 MiB),
-// so the restore must refuse it. Run in a child process, so that a crash shows as a failed
-// expectation instead of ending the run.
-TEST (StateBadInputDeathTest, VeryDeepNestingDoesNotCrash)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-
-    constexpr int depth = 200000;
-    std::string text = R"(<Parameters><PARAM id="mix" value="50"/>)";
-
-    for (int i = 0; i < depth; ++i)
-        text += "<a>";
-
-    for (int i = 0; i < depth; ++i)
-        text += "</a>";
-
-    text += "</Parameters>";
-    const auto block = stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size()));
-
-    EXPECT_EXIT (
+    onSmallStack (
+        [&]
         {
-            SolvarAudioProcessor processor;
-            restore (processor, block);
-            std::_Exit (0);
-        },
-        ::testing::ExitedWithCode (0), "");
+            for (const auto& document : documents)
+                feed (stateBytes (document));
+        });
 }
 
 // Nesting is refused only past a bound far above any real state (which nests two levels):
 // unknown content nested hundreds of levels deep still restores.
 TEST (StateNesting, BoundDecidesBetweenRestoreAndRefusal)
 {
-    const auto nestedState = [] (int depth)
-    {
-        std::string text = R"(<Parameters><PARAM id="mix" value="50"/>)";
-
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-
-        return stateBlock (juce::String::fromUTF8 ((text + "</Parameters>").data(), -1));
-    };
-
     for (const auto& [depth, expectedMix] : { std::pair { 999, 50.0f }, std::pair { 1001, 30.0f } })
     {
         SolvarAudioProcessor processor;
         floatParameter (processor, "mix") = 30.0f;
-        restore (processor, nestedState (depth));
+        restore (processor, stateBlock (R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("<a>", depth) +
+                                        repeated ("</a>", depth) + "</Parameters>"));
         EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), expectedMix) << depth << " levels";
     }
 }
+
+//==============================================================================
+namespace
+{
+constexpr int craftedDepth = 40000;
+
+std::string deepState (const std::string& prologue, const std::string& level, const std::string& close = "</a>")
+{
+    return prologue + R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated (level, craftedDepth) +
+           repeated (close, craftedDepth) + "</Parameters>";
+}
+
+struct CraftedCase
+{
+    const char* name;
+    std::function<std::string()> text;
+    std::optional<XmlParseHazard> hazard; // none where the text is no string the scan may read
+};
+
+class StateCrafted : public ::testing::TestWithParam<CraftedCase>
+{
+};
+
+TEST_P (StateCrafted, IsRefusedOnASmallStackWithNothingChanged)
+{
+    const auto& c = GetParam();
+    const auto text = c.text();
+
+    if (c.hazard.has_value())
+    {
+        EXPECT_EQ (findXmlParseHazard (juce::String::fromUTF8 (text.data(), (int) text.size()), nestingBound),
+                   *c.hazard);
+    }
+
+    SolvarAudioProcessor processor;
+    const float values[] = { -20.0f, 30.0f, 60.0f, -3.0f, 2.5f };
+
+    for (int i = 0; i < numParameters; ++i)
+        floatParameter (processor, i) = values[i];
+
+    const auto valuesBefore = plainValues (processor);
+    const auto treeBefore = processor.parameters.copyState().toXmlString();
+    const auto block = stateBytes (text);
+
+    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack,
+                                       [&] { processor.setStateInformation (block.data(), (int) block.size()); }));
+
+    EXPECT_TRUE (sameBits (plainValues (processor), valuesBefore));
+    EXPECT_EQ (processor.parameters.copyState().toXmlString(), treeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, StateCrafted,
+    ::testing::Values (
+        CraftedCase { "PlainElements", [] { return deepState ("", "<a>"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseMarkupInDoubleQuotes", [] { return deepState ("", R"(<a v="/></a>">)"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "CloseMarkupInSingleQuotes", [] { return deepState ("", "<a v='/></a>'>"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "CloseMarkupInText", [] { return deepState ("", "<a>/>"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagInComment", [] { return deepState ("", "<a><!--</a>-->"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagInCdata", [] { return deepState ("", "<a><![CDATA[</a>]]>"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagInProcessingInstruction", [] { return deepState ("", "<a><?pi </a>?>"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase {
+            "CloseMarkupInTheDeclaration",
+            [] { return deepState ("<?xml version=\"1.0\" v=\"" + repeated ("/>", craftedDepth) + "\"?>", "<a>"); },
+            XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagsInTheDoctypeSubset",
+                      []
+                      { return deepState ("<!DOCTYPE Parameters [" + repeated ("</a>", craftedDepth) + "]>", "<a>"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "EmptyTagsInsideAnOpenOne", [] { return deepState ("", "<a><b/><c v='x'/>", "</a>"); },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "ElementsInAnEntityName",
+                      [] {
+                          return R"(<Parameters><PARAM id="mix" value="50"/>&)" + repeated ("<a>", craftedDepth) +
+                                 ";</Parameters>";
+                      },
+                      XmlParseHazard::tooDeep },
+        CraftedCase { "ElementsInADeclaredEntity",
+                      []
+                      {
+                          return R"(<!DOCTYPE Parameters [<!ENTITY e ")" + repeated ("<a>", craftedDepth) +
+                                 R"(">]><Parameters><PARAM id="mix" value="50"/>&e;</Parameters>)";
+                      },
+                      XmlParseHazard::entityDeclarations },
+        // Not deep, but the parser's expansion of this entity calls itself without end.
+        CraftedCase {
+            "EntityExpandingToItself",
+            []
+            {
+                return std::string (
+                    R"(<!DOCTYPE Parameters [<!ENTITY a "&xa;">]><Parameters><PARAM id="mix" value="&a;"/></Parameters>)");
+            },
+            XmlParseHazard::entityDeclarations },
+        // Not deep either: the parser would read past the end of its text.
+        CraftedCase { "CharacterReferenceAtTheEnd",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><a>&#x)"); },
+                      XmlParseHazard::characterReferenceAtEnd },
+        CraftedCase { "CharacterReferenceAtTheEndOfAnEntityName",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/>&<a>&#x;</Parameters>)"); },
+                      XmlParseHazard::characterReferenceAtEnd },
+        CraftedCase { "LeadByteAtTheEnd",
+                      [] { return std::string ("<Parameters><PARAM id=\"mix\" value=\"50\"/>\xf1"); }, std::nullopt },
+        // Not deep: the parser would go round in circles for ever.
+        CraftedCase { "ProcessingInstructionBeforeText",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><?pi?>text</Parameters>)"); },
+                      XmlParseHazard::endlessLoop },
+        CraftedCase {
+            "ProcessingInstructionBeforeTextInAnEntityName",
+            [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/>&<a><?pi?>text</a>;</Parameters>)"); },
+            XmlParseHazard::endlessLoop },
+        // Not deep: each '&' without a ';' after it makes the parser read the rest of the text again.
+        CraftedCase {
+            "AmpersandsWithoutSemicolons",
+            [] { return R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("&", 200000) + "</Parameters>"; },
+            XmlParseHazard::unterminatedEntity }),
+    CaseName());
+
+//==============================================================================
+struct LegitimateCase
+{
+    const char* name;
+    std::string text;
+    float mix;
+    const char* keptInTheNextSave; // comments, text and instructions have no place in the tree
+};
+
+class StateOddButLegitimate : public ::testing::TestWithParam<LegitimateCase>
+{
+};
+
+TEST_P (StateOddButLegitimate, LoadsOnASmallStack)
+{
+    const auto& c = GetParam();
+    SolvarAudioProcessor processor;
+    floatParameter (processor, "mix") = 30.0f;
+    floatParameter (processor, "tail") = -20.0f;
+    const auto block = stateBytes (c.text);
+
+    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack,
+                                       [&] { processor.setStateInformation (block.data(), (int) block.size()); }));
+
+    EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), c.mix);
+    EXPECT_FLOAT_EQ (floatParameter (processor, "tail").get(), 0.0f);
+    EXPECT_TRUE (savedXmlText (processor).contains (c.keptInTheNextSave)) << savedXmlText (processor);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, StateOddButLegitimate,
+    ::testing::Values (
+        LegitimateCase { "CloseMarkupInValues",
+                         R"(<Parameters a="/&gt; &lt;/a&gt; /> </" b='x/>y'><PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, R"(b="x/&gt;y")" },
+        LegitimateCase { "CloseMarkupAndEscapesInText",
+                         R"(<Parameters>a /> b &lt;/c&gt; &amp; &#60; &#x3c;<PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, "" },
+        LegitimateCase { "OpenTagsInAComment",
+                         R"(<Parameters><!--)" + repeated ("<a>", 3000) +
+                             R"(--><PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, "" },
+        LegitimateCase { "OpenTagsInCdata",
+                         R"(<Parameters><![CDATA[)" + repeated ("<a>", 3000) +
+                             R"(]]><PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, "" },
+        LegitimateCase { "OpenTagsInProcessingInstructions",
+                         R"(<?xml version="1.0"?><?pi )" + repeated ("<a>", 3000) +
+                             R"(?><Parameters><?q <b>?><PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, "" },
+        LegitimateCase { "DoctypeWithoutEntities",
+                         R"(<!DOCTYPE Parameters [ <!ELEMENT Parameters ANY> <!ATTLIST PARAM id CDATA #REQUIRED> ]>)"
+                         R"(<Parameters><PARAM id="mix" value="50"/></Parameters>)",
+                         50.0f, "" },
+        LegitimateCase { "FiftyLevelsOfUnknownChildren",
+                         R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated (R"(<a v="1">)", 50) +
+                             repeated ("</a>", 50) + "</Parameters>",
+                         50.0f, "<a v=\"1\"><a v=\"1\"><a v=\"1\">" },
+        LegitimateCase {
+            "NaNOnElementsThatNameNoParameter",
+            R"(<Parameters><PARAM id="mix" value="nan"/><Other value="nan"/><PARAM id="gain" value="nan"/></Parameters>)",
+            0.0f, R"(<Other value="nan"/><PARAM id="gain" value="nan"/>)" }),
+    CaseName());
+} // namespace

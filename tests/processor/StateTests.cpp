@@ -252,9 +252,9 @@ TEST (StateRestore, ContentTheParametersDoNotUseSurvivesTheNextSave)
 {
     const juce::String document = R"(<Parameters version="7" note="a &amp; b">)"
                                   R"(<PARAM id="transient" value="10.0"/>)"
-                                  R"(<PARAM id="bogus" value="7"/>)"
+                                  R"(<PARAM id="bogus" value="nan"/>)"
                                   R"(<PARAM id="mix" value="50.0" colour="red"/>)"
-                                  R"(<Notes text="&lt;kept&gt;"><Inner depth="2"/></Notes>)"
+                                  R"(<Notes text="&lt;kept&gt;" value="nan"><Inner depth="2"/></Notes>)"
                                   R"(<PARAM id="tail" value="-35.5"/>)"
                                   R"(<PARAM value="3"/>)"
                                   R"(<PARAM id="output_trim" value="-2.5"/>)"
