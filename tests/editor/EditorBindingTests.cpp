@@ -335,7 +335,8 @@ const DragCase dragCases[] {
     { "plain", juce::ModifierKeys::leftButtonModifier, false },
     { "shift", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier, true },
     { "command", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier, false },
-    // Without a popup menu, the right button drags like the left.
+    // Without a popup menu, the right button drags like the left. A menu would open a window, which
+    // has no screen in these tests: the test then crashes rather than fails.
     { "right button", juce::ModifierKeys::rightButtonModifier, false },
 };
 } // namespace
