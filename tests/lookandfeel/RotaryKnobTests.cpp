@@ -181,7 +181,7 @@ Premultiplied gradient (juce::Colour from, juce::Colour to, float proportion)
              mix (from.getBlue(), to.getBlue()) * alpha, alpha * 255.0f };
 }
 
-// The face's layers at a pixel corner p, from the colours and radii of the face's description.
+// The face's layers at a pixel corner p.
 Premultiplied shadowAt (Corner p)
 {
     const auto d = p.getDistanceFrom (kFaceCentre);
