@@ -3,7 +3,7 @@
 #   make          build Solvar.vst3 and install it into ~/.vst3
 #   make test     build everything and run every test (unit, host, validator, sanitizers)
 #   make bench    run the benchmarks
-#   make screenshot  render the editor into docs/screenshot.png
+#   make screenshot  render the editor into docs/screenshot.png, and knob pictures into build/pictures
 
 JOBS ?= $(shell nproc)
 VST3_DIR ?= $(HOME)/.vst3
@@ -51,9 +51,8 @@ bench: build/bench/build.ninja
 	build/bench/bench/SolvarBench
 
 screenshot: configure
-	cmake --build --preset release --target SolvarTests -j $(JOBS)
-	SOLVAR_SCREENSHOT="$(CURDIR)/docs/screenshot.png" build/release/tests/SolvarTests \
-	    --gtest_filter=EditorSnapshot.WritesTheReadmeScreenshotWhenAsked
+	cmake --build --preset release --target SolvarPictures -j $(JOBS)
+	build/release/tools/SolvarPictures docs/screenshot.png build/pictures
 
 clean:
 	rm -rf build

@@ -270,3 +270,104 @@ TEST (EditorKnobs, FollowARestoredState)
         }))
         << f.knob (tailKnob).getValue() << ", " << f.knob (outputTrimKnob).getValue();
 }
+
+TEST (EditorKnobs, KeepTheFrameworksDefaultsForAngleDragDistanceWheelAndSuffix)
+{
+    EditorFixture f;
+    const juce::Slider fresh;
+    const auto defaults = fresh.getRotaryParameters();
+
+    for (auto* knob : findKnobs (*f.editor))
+    {
+        SCOPED_TRACE (knob->getTextFromValue (knob->getValue()));
+        const auto rotary = knob->getRotaryParameters();
+        EXPECT_EQ (rotary.startAngleRadians, defaults.startAngleRadians);
+        EXPECT_EQ (rotary.endAngleRadians, defaults.endAngleRadians);
+        EXPECT_EQ (rotary.stopAtEnd, defaults.stopAtEnd);
+        EXPECT_EQ (knob->getMouseDragSensitivity(), fresh.getMouseDragSensitivity());
+        EXPECT_EQ (knob->isScrollWheelEnabled(), fresh.isScrollWheelEnabled());
+        EXPECT_EQ (knob->getTextValueSuffix(), fresh.getTextValueSuffix());
+    }
+}
+
+namespace
+{
+/** Presses at the centre, drags in three steps of 10 right and 5 up, and releases. Answers the value
+    reached, and whether a value popup showed while the button was down. */
+std::pair<double, bool> dragFromTheCentre (juce::Slider& slider, juce::ModifierKeys mods)
+{
+    const auto start = slider.getLocalBounds().toFloat().getCentre();
+    auto position = start;
+    bool showedPopup = false;
+
+    slider.mouseDown (mouseEvent (slider, start, start, mods, 1));
+    showedPopup = showedPopup || slider.getCurrentPopupDisplay() != nullptr;
+
+    for (int step = 0; step < 3; ++step)
+    {
+        position += juce::Point<float> (10.0f, -5.0f);
+        slider.mouseDrag (mouseEvent (slider, position, start, mods, 1));
+        showedPopup = showedPopup || slider.getCurrentPopupDisplay() != nullptr;
+    }
+
+    slider.mouseUp (mouseEvent (slider, position, start, mods, 1));
+    return { slider.getValue(), showedPopup };
+}
+
+/** A fresh slider of the knob's style, size, range and value. */
+void makeLike (juce::Slider& slider, const juce::Slider& knob)
+{
+    slider.setSliderStyle (knob.getSliderStyle());
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 24);
+    slider.setSize (knob.getWidth(), knob.getHeight());
+    slider.setNormalisableRange (knob.getNormalisableRange());
+    slider.setValue (knob.getValue(), juce::dontSendNotification);
+}
+
+struct DragCase
+{
+    const char* name;
+    int mods;
+    bool fine; // dragged in the framework's velocity mode
+};
+
+const DragCase dragCases[] {
+    { "plain", juce::ModifierKeys::leftButtonModifier, false },
+    { "shift", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier, true },
+    { "command", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier, false },
+    // Without a popup menu, the right button drags like the left. A menu would open a window, which
+    // has no screen in these tests: the test then crashes rather than fails.
+    { "right button", juce::ModifierKeys::rightButtonModifier, false },
+};
+} // namespace
+
+TEST (EditorKnobs, DragLikeAFreshSliderAndOnlyShiftDragsFinely)
+{
+    EditorFixture f;
+    auto& knob = f.knob (tailKnob);
+    auto& parameter = f.parameter (tailKnob);
+
+    for (const auto& c : dragCases)
+    {
+        SCOPED_TRACE (c.name);
+        parameter.setValueNotifyingHost (parameter.getDefaultValue());
+
+        // The same drag, with the same buttons, on fresh sliders: one in the default absolute mode,
+        // one in the velocity mode with the knobs' fine-drag settings.
+        juce::Slider absolute, velocity;
+        makeLike (absolute, knob);
+        makeLike (velocity, knob);
+        velocity.setVelocityBasedMode (true);
+        velocity.setVelocityModeParameters (0.35, 1, 0.0, false);
+
+        const juce::ModifierKeys buttonsOnly = juce::ModifierKeys (c.mods).withOnlyMouseButtons();
+        const auto coarse = dragFromTheCentre (absolute, buttonsOnly).first;
+        const auto fine = dragFromTheCentre (velocity, buttonsOnly).first;
+        ASSERT_GT (coarse - fine, 10.0) << "the two modes should tell apart";
+
+        const auto [value, showedPopup] = dragFromTheCentre (knob, juce::ModifierKeys (c.mods));
+        EXPECT_DOUBLE_EQ (value, c.fine ? fine : coarse);
+        EXPECT_FALSE (showedPopup) << "no value popup while dragging";
+        EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getValue()), value, 1.0e-3);
+    }
+}

@@ -3,19 +3,12 @@
 #include "editor/SolvarAudioProcessorEditor.h"
 #include "lookandfeel/QuorvexLookAndFeel.h"
 #include "processor/SolvarAudioProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <memory>
-
-// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil does not exist;
-// this is the call with which it delivers one message.
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace solvar::test
 {
@@ -67,32 +60,6 @@ inline juce::Label* findTextBox (juce::Slider& knob)
             return label;
 
     return nullptr;
-}
-
-/** Delivers the messages that are waiting on the message thread's queue, for about the given time. */
-inline void dispatchMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    do
-    {
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
-}
-
-/** Runs the message loop until the condition holds or about two seconds have passed. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        if (condition())
-            return true;
-
-        dispatchMessages (10);
-    }
-
-    return condition();
 }
 
 /** Deletes an editor the way the framework's plug-in wrappers do: the processor hears of it first. */

@@ -1,10 +1,12 @@
 #include "lookandfeel/QuorvexLookAndFeel.h"
+#include "support/MessagePump.h"
 #include "support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
 
 using QuorvexUI::QuorvexLookAndFeel;
 using Kind = solvar::test::RecordedCall::Kind;
+using solvar::test::pumpMessagesUntil;
 using solvar::test::RecordedCall;
 using solvar::test::RecordingGraphics;
 
@@ -158,16 +160,121 @@ TEST (ButtonDrawing, TinyOnButtonGetsAnEmptyInnerFill)
     EXPECT_EQ (rec.calls[3].area, juce::Rectangle<float> (2.0f, 2.0f, 0.0f, 6.0f));
 }
 
-TEST (ButtonDrawing, DownWithoutTheMouseShowsNoAccent)
+namespace
+{
+/** A window of the framework's own mouse handling that needs no display: it only keeps its bounds. */
+class HeadlessPeer final : public juce::ComponentPeer
+{
+public:
+    HeadlessPeer (juce::Component& owner, int flags) : ComponentPeer (owner, flags) {}
+
+    using ComponentPeer::globalToLocal;
+    using ComponentPeer::localToGlobal;
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    bool isShowing() const override { return true; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void repaint (const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {}; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
+/** A desktop window on a headless peer, to which mouse events go as a real window would send them. */
+struct HeadlessWindow final : juce::Component
+{
+    HeadlessWindow()
+    {
+        setBounds (0, 0, 200, 100);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HeadlessWindow() override { removeFromDesktop(); }
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
+
+    void sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)
+    {
+        getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                     juce::MouseInputSource::defaultPressure,
+                                     juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+};
+
+/** Draws the button's background as the framework would at this moment, and tells if the accent shows. */
+bool drawsTheAccent (QuorvexLookAndFeel& lookAndFeel, juce::Button& button)
+{
+    RecordingGraphics rec;
+    lookAndFeel.drawButtonBackground (rec.g, button, juce::Colours::red, button.isOver(), button.isDown());
+    return std::any_of (rec.calls.begin(), rec.calls.end(), [] (auto& call) { return call.colour() == kAccent; });
+}
+} // namespace
+
+TEST (ButtonDrawing, AccentShowsWhileTheMouseHoldsTheButtonDownButNotForOtherDownStates)
 {
     QuorvexLookAndFeel lookAndFeel;
+    HeadlessWindow window;
     juce::TextButton button ("Go");
-    button.setSize (80, 30);
-    button.setState (juce::Button::buttonDown);
+    window.addAndMakeVisible (button);
+    button.setBounds (10, 10, 80, 30);
 
-    RecordingGraphics rec;
-    lookAndFeel.drawButtonBackground (rec.g, button, juce::Colours::red, true, true);
-    EXPECT_EQ (rec.calls.size(), 3u);
+    const juce::Point<float> onButton { 50.0f, 25.0f }, offButton { 150.0f, 80.0f };
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier), released;
+
+    window.sendMouse (onButton, released);
+    EXPECT_TRUE (button.isOver());
+    EXPECT_FALSE (drawsTheAccent (lookAndFeel, button)) << "hovering";
+
+    window.sendMouse (onButton, held);
+    ASSERT_TRUE (button.isMouseButtonDown());
+    EXPECT_TRUE (drawsTheAccent (lookAndFeel, button)) << "pressed";
+
+    window.sendMouse (offButton, held);
+    ASSERT_TRUE (button.isMouseButtonDown());
+    EXPECT_FALSE (button.isDown());
+    EXPECT_TRUE (drawsTheAccent (lookAndFeel, button)) << "still held, off the button";
+
+    window.sendMouse (offButton, released);
+    EXPECT_FALSE (drawsTheAccent (lookAndFeel, button)) << "released";
+
+    // A key press and a programmatic click flash the state down with no mouse button.
+    auto& asComponent = static_cast<juce::Component&> (button);
+    EXPECT_TRUE (asComponent.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return button.isDown(); }));
+    EXPECT_FALSE (drawsTheAccent (lookAndFeel, button)) << "clicked by a key";
+
+    juce::TextButton other ("Other");
+    window.addAndMakeVisible (other);
+    other.setBounds (100, 10, 80, 30);
+    other.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return other.isDown(); }));
+    EXPECT_FALSE (drawsTheAccent (lookAndFeel, other)) << "clicked programmatically";
+
+    button.setState (juce::Button::buttonDown);
+    EXPECT_FALSE (drawsTheAccent (lookAndFeel, button)) << "set down";
 }
 
 TEST (ButtonDrawing, TextIsCentredAtHeight12InTheStateColour)

@@ -99,25 +99,9 @@ int maxAlphaAround (const juce::Image& image, juce::Point<int> p)
 
 int accentTint (juce::Colour c) { return (int) c.getRed() - (int) c.getBlue(); }
 
-float luminance (juce::Colour c) { return c.getPerceivedBrightness(); }
 } // namespace
 
 //==============================================================================
-TEST (RotaryKnobFace, ShadowIsSolidOutToTheBaseRadiusAndGoneBeyondItsFade)
-{
-    QuorvexLookAndFeel lookAndFeel;
-    Knob knob;
-    knob.slider.getProperties().set ("bandAmt", 0.0);
-    const auto image = renderKnob (lookAndFeel, knob.slider, 0.5f);
-
-    // Straight down lies outside the rotary travel, so no tick is there.
-    const auto shadow = colourAt (image, kPi, 0.5f * (kBodyRadius + 1.0f + kBaseRadius));
-    EXPECT_NEAR (shadow.getAlpha(), 242, 2);
-    EXPECT_EQ (shadow.getRed(), 0);
-
-    EXPECT_EQ (colourAt (image, kPi, 1.2f * kBaseRadius).getAlpha(), 0);
-}
-
 TEST (RotaryKnobFace, TicksFollowTheRotaryAnglesWithLongerMajorTicks)
 {
     QuorvexLookAndFeel lookAndFeel;
@@ -144,27 +128,176 @@ TEST (RotaryKnobFace, TicksFollowTheRotaryAnglesWithLongerMajorTicks)
     EXPECT_EQ (colourAt (image, between, 1.205f * kBaseRadius).getAlpha(), 0);
 }
 
-TEST (RotaryKnobFace, BodyAndCapAreLitFromTheTopLeft)
+//==============================================================================
+namespace
+{
+/*  One large face, 520 x 520, so that its features land on whole pixels: r = 200, H = 170 and N = 153
+    about (260, 260); the shadow fades from 200 to 230, ticks run from 236 to 246 (minor) or 256
+    (major), the knurl shows from 153 to 156.4. A full turn of rotary travel puts ticks on the axes:
+    a major one straight up (i = 12) and minor ones to the right and left (i = 18, 6). The knurl's
+    lines 0 and 7 stand straight up and to the right.
+
+    Expected colours come from the stops and then from compositing, in premultiplied channels (0..255)
+    where layers add up linearly. The software renderer evaluates a gradient at a pixel's top-left
+    corner and blends its stops channel by channel between the unpremultiplied colours. A line of
+    the face lying along an axis is centred on a pixel boundary, so it covers a known share of the two
+    pixels beside it: half for a 1.0 line, three quarters for a 1.5 line.
+*/
+constexpr int kFaceSize = 520;
+constexpr float kFaceBase = 200.0f, kFaceBody = 170.0f, kFaceCap = 153.0f;
+const juce::Point<float> kFaceCentre { 260.0f, 260.0f };
+
+using Corner = juce::Point<float>;
+
+struct Premultiplied
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+Premultiplied premultiplied (juce::Colour c)
+{
+    const auto alpha = (float) c.getAlpha() / 255.0f;
+    return { (float) c.getRed() * alpha, (float) c.getGreen() * alpha, (float) c.getBlue() * alpha,
+             (float) c.getAlpha() };
+}
+
+Premultiplied over (Premultiplied top, Premultiplied below)
+{
+    const auto keep = 1.0f - top.a / 255.0f;
+    return { top.r + below.r * keep, top.g + below.g * keep, top.b + below.b * keep, top.a + below.a * keep };
+}
+
+Premultiplied covering (Premultiplied layer, float share)
+{
+    return { layer.r * share, layer.g * share, layer.b * share, layer.a * share };
+}
+
+Premultiplied gradient (juce::Colour from, juce::Colour to, float proportion)
+{
+    const auto t = juce::jlimit (0.0f, 1.0f, proportion);
+    const auto mix = [t] (juce::uint8 x, juce::uint8 y) { return (float) x + ((float) y - (float) x) * t; };
+    const auto alpha = mix (from.getAlpha(), to.getAlpha()) / 255.0f;
+    return { mix (from.getRed(), to.getRed()) * alpha, mix (from.getGreen(), to.getGreen()) * alpha,
+             mix (from.getBlue(), to.getBlue()) * alpha, alpha * 255.0f };
+}
+
+// The face's layers at a pixel corner p.
+Premultiplied shadowAt (Corner p)
+{
+    const auto d = p.getDistanceFrom (kFaceCentre);
+    const auto s = 1.15f * kFaceBase;
+    const auto alpha = d <= kFaceBase ? 242.0f : d >= s ? 0.0f : 242.0f * (s - d) / (s - kFaceBase);
+    return { 0.0f, 0.0f, 0.0f, alpha };
+}
+
+// Body and rim share a radial gradient about the top-left corner of the body's square.
+float litProportion (Corner p)
+{
+    const auto from = kFaceCentre - juce::Point<float> (kFaceBody, kFaceBody);
+    return p.getDistanceFrom (from) / (2.0f * std::sqrt (2.0f) * kFaceBody);
+}
+
+Premultiplied bodyAt (Corner p)
+{
+    return gradient (juce::Colour (0xff2b2b2b), juce::Colour (0xff050505), litProportion (p));
+}
+
+Premultiplied rimAt (Corner p)
+{
+    return gradient (juce::Colour (0x4cffffff), juce::Colour (0xff000000), litProportion (p));
+}
+
+Premultiplied capAt (Corner p)
+{
+    const auto top = kFaceCentre.y - kFaceCap;
+    return gradient (juce::Colour (0xff222222), juce::Colour (0xff0a0a0a), (p.y - top) / (2.0f * kFaceCap));
+}
+
+Premultiplied white (juce::uint8 alpha) { return premultiplied (juce::Colours::white.withAlpha (alpha)); }
+
+Premultiplied nothing (Corner) { return {}; }
+
+struct FaceRow
+{
+    const char* feature;
+    float angle, distance; // where to look, in the knob's angles
+    Premultiplied (*expected) (Corner pixelCorner);
+    float tolerance = 3.0f;
+};
+
+// The shadow's fade loses 8 levels per pixel, and the renderer's lookup table may put it a pixel off.
+constexpr float kFadeTolerance = 8.0f;
+
+// A pixel that ends at the rim's outer edge: the renderer flattens circles into chords lying a little
+// inside them, so the rim covers a few percent less of it.
+constexpr float kEdgeTolerance = 5.0f;
+
+const FaceRow faceRows[] {
+    { "shadow, solid", 0.75f * kPi, 185.0f, shadowAt },
+    { "shadow, solid just inside r", 0.5f * kPi, 198.5f, shadowAt },
+    { "shadow, fading", 0.5f * kPi, 207.5f, shadowAt, kFadeTolerance },
+    { "shadow, half faded", 0.5f * kPi, 215.5f, shadowAt, kFadeTolerance },
+    { "shadow, nearly gone", 0.5f * kPi, 225.5f, shadowAt, kFadeTolerance },
+    { "beyond the shadow", 0.5f * kPi, 230.5f, nothing },
+    { "beyond the shadow, before the ticks", 0.5f * kPi, 233.5f, nothing },
+    { "before the major tick", 0.0f, 235.5f, nothing },
+    { "major tick, start", 0.0f, 236.5f, [] (Corner) { return covering (white (255), 0.75f); } },
+    { "major tick, middle", 0.0f, 246.5f, [] (Corner) { return covering (white (255), 0.75f); } },
+    { "major tick, end", 0.0f, 255.5f, [] (Corner) { return covering (white (255), 0.75f); } },
+    { "beyond the major tick", 0.0f, 256.5f, nothing },
+    { "minor tick, start", 0.5f * kPi, 236.5f, [] (Corner) { return covering (white (153), 0.5f); } },
+    { "minor tick, end", 0.5f * kPi, 245.5f, [] (Corner) { return covering (white (153), 0.5f); } },
+    { "beyond the minor tick", 0.5f * kPi, 246.5f, nothing },
+    { "between ticks", kPi / 24.0f, 240.5f, nothing },
+    { "between ticks, further out", kPi / 24.0f, 250.5f, nothing },
+    { "body, lit top left", -0.25f * kPi, 163.0f, bodyAt },
+    { "body, dark bottom right", 0.75f * kPi, 163.0f, bodyAt },
+    { "inside the rim", -0.5f * kPi, 168.5f, bodyAt },
+    { "rim over the body, lit side", -0.5f * kPi, 169.5f, [] (Corner p) { return over (rimAt (p), bodyAt (p)); } },
+    { "rim over the shadow, lit side", -0.5f * kPi, 170.5f, [] (Corner p) { return over (rimAt (p), shadowAt (p)); },
+      kEdgeTolerance },
+    { "outside the rim", -0.5f * kPi, 171.5f, shadowAt },
+    { "rim over the body, dark side", 0.5f * kPi, 169.5f, [] (Corner p) { return over (rimAt (p), bodyAt (p)); } },
+    { "rim over the shadow, dark side", 0.5f * kPi, 170.5f, [] (Corner p) { return over (rimAt (p), shadowAt (p)); },
+      kEdgeTolerance },
+    { "knurl, even line", 0.0f, 154.5f, [] (Corner p) { return over (covering (white (46), 0.5f), bodyAt (p)); } },
+    { "knurl, odd line", 0.5f * kPi, 154.5f, [] (Corner p) { return over (covering (white (20), 0.5f), bodyAt (p)); } },
+    { "knurl band between lines", kPi / 28.0f, 154.5f, bodyAt },
+    { "beyond the knurl", 0.0f, 157.5f, bodyAt },
+    { "cap over the knurl", 0.0f, 150.5f, capAt },
+    { "cap, lit top", -0.25f * kPi, 120.0f, capAt },
+    { "cap, dark bottom", 0.75f * kPi, 120.0f, capAt },
+};
+} // namespace
+
+TEST (RotaryKnobFace, EachFeatureHasTheColourOfItsLayersAtItsRadius)
 {
     QuorvexLookAndFeel lookAndFeel;
     Knob knob;
     knob.slider.getProperties().set ("bandAmt", 0.0);
-    const auto image = renderKnob (lookAndFeel, knob.slider, 0.5f);
 
-    // The body shows between the knurl's outer end (0.92 H) and the rim.
-    const auto bodyDistance = 0.5f * (0.92f * kBodyRadius + kBodyRadius - 1.0f);
-    const auto topLeft = colourAt (image, -0.25f * kPi, bodyDistance);
-    const auto bottomRight = colourAt (image, 0.75f * kPi, bodyDistance);
-    EXPECT_GT (luminance (topLeft), luminance (bottomRight) + 0.03f);
-    EXPECT_EQ (topLeft.getAlpha(), 255);
+    // No ring, and the pointer straight down, where no row looks inside the cap.
+    juce::Image image (juce::Image::ARGB, kFaceSize, kFaceSize, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawRotarySlider (g, 0, 0, kFaceSize, kFaceSize, 0.0f, -kPi, kPi, knob.slider);
+    }
 
-    const auto capTop = image.getPixelAt (120, 100 - (int) (0.7f * kCapRadius));
-    const auto capBottom = image.getPixelAt (120, 100 + (int) (0.7f * kCapRadius));
-    EXPECT_GT (luminance (capTop), luminance (capBottom));
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
 
-    // The cap's colours lie between its two gradient ends.
-    EXPECT_LE (capTop.getRed(), 0x22);
-    EXPECT_GE (capBottom.getRed(), 0x0a);
+    for (const auto& row : faceRows)
+    {
+        const juce::Point<int> pixel { (int) std::floor (kFaceCentre.x + row.distance * std::sin (row.angle)),
+                                       (int) std::floor (kFaceCentre.y - row.distance * std::cos (row.angle)) };
+        const auto expected = row.expected (pixel.toFloat());
+        const auto& actual = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (pixel.x, pixel.y));
+
+        SCOPED_TRACE (juce::String (row.feature) + " at " + pixel.toString());
+        EXPECT_NEAR (actual.getRed(), expected.r, row.tolerance);
+        EXPECT_NEAR (actual.getGreen(), expected.g, row.tolerance);
+        EXPECT_NEAR (actual.getBlue(), expected.b, row.tolerance);
+        EXPECT_NEAR (actual.getAlpha(), expected.a, row.tolerance);
+    }
 }
 
 //==============================================================================
@@ -442,76 +575,4 @@ TEST (RotaryKnobFaceCache, AnEmptyAreaDrawsNothing)
     lookAndFeel.drawRotarySlider (rec.g, 0, 0, 0, 40, 0.5f, kStartAngle, kEndAngle, knob.slider);
     lookAndFeel.drawRotarySlider (rec.g, 0, 0, 40, -1, 0.5f, kStartAngle, kEndAngle, knob.slider);
     EXPECT_TRUE (rec.calls.empty());
-}
-
-//==============================================================================
-namespace
-{
-// Test pictures go to $SOLVAR_ARTEFACT_DIR, or to artefacts/ under the working directory.
-void saveArtefact (const juce::Image& picture, const juce::String& name)
-{
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("SOLVAR_ARTEFACT_DIR", {});
-    const auto folder = configured.isNotEmpty() ? juce::File (configured)
-                                                : juce::File::getCurrentWorkingDirectory().getChildFile ("artefacts");
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (picture, stream));
-    }
-
-    EXPECT_GT (file.getSize(), 0);
-    std::cout << "[ artefact ] " << file.getFullPathName() << std::endl;
-}
-} // namespace
-
-TEST (RotaryKnobArtefact, SavesPicturesOfKnobsAtSeveralPositionsAndAmounts)
-{
-    constexpr int cell = 130;
-    constexpr int knobSize = 120;
-    const float positions[] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
-    const double amounts[] = { 0.0, 0.35, 0.7, 1.0 };
-
-    QuorvexLookAndFeel lookAndFeel;
-    Knob knob;
-    juce::Image grid (juce::Image::RGB, cell * (int) std::size (positions), cell * ((int) std::size (amounts) + 1),
-                      true);
-    {
-        juce::Graphics g (grid);
-        g.fillAll (juce::Colour (0xff0d0d0d));
-
-        for (size_t row = 0; row < std::size (amounts); ++row)
-        {
-            knob.slider.getProperties().set ("bandAmt", amounts[row]);
-
-            for (size_t column = 0; column < std::size (positions); ++column)
-                lookAndFeel.drawRotarySlider (g, (int) column * cell + 5, (int) row * cell + 5, knobSize, knobSize,
-                                              positions[column], kStartAngle, kEndAngle, knob.slider);
-        }
-
-        // A last row of smaller knobs whose ring comes from their position.
-        knob.slider.getProperties().remove ("bandAmt");
-        knob.slider.getProperties().set ("vv_band_from_pos", true);
-        const auto y = (int) std::size (amounts) * cell;
-
-        for (size_t column = 0; column < std::size (positions); ++column)
-            lookAndFeel.drawRotarySlider (g, (int) column * cell + 25, y + 25, 80, 80, positions[column], kStartAngle,
-                                          kEndAngle, knob.slider);
-    }
-
-    saveArtefact (grid, "knobs.png");
-
-    // One large knob, to see the knurl band and the gradients.
-    juce::Image large (juce::Image::RGB, 400, 400, true);
-    {
-        juce::Graphics g (large);
-        g.fillAll (juce::Colour (0xff0d0d0d));
-        lookAndFeel.drawRotarySlider (g, 0, 0, 400, 400, 0.7f, kStartAngle, kEndAngle, knob.slider);
-    }
-
-    saveArtefact (large, "knob-large.png");
 }
