@@ -4,7 +4,7 @@
 // would intercept these itself) malloc, calloc, realloc and free are counted too, since JUCE's
 // HeapBlock, and so AudioBuffer, allocates with them rather than with new.
 
-#include "EngineTestSignals.h"
+#include "engine/EngineTestSignals.h"
 #include "processor/SolvarAudioProcessor.h"
 
 #include <gtest/gtest.h>
