@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace solvar
 {
 namespace
@@ -15,6 +17,8 @@ namespace
         const char* name;
         int preparedBlock, hostBlock;
     };
+
+    void PrintTo (const LargeBlockCase& c, std::ostream* os) { *os << c.name; }
 
     class ProcessorLargeBlocks : public ::testing::TestWithParam<LargeBlockCase>
     {

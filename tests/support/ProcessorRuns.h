@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,9 @@ struct HostPlan
     std::vector<int> blockSizes;
     int numBlocks;
 };
+
+/** Shows a plan by its name, in test listings too. */
+inline void PrintTo (const HostPlan& plan, std::ostream* os) { *os << plan.name; }
 
 /** Stereo and mono with live sizes (one beyond the prepared maximum), and an offline render in
     blocks of about a million samples.
