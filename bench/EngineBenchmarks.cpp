@@ -226,7 +226,8 @@ void ProcessBlock (benchmark::State& state, Settings settings)
     setCounters (state, blockSize);
 }
 
-void blockSizes (benchmark::internal::Benchmark* b) { b->Arg (32)->Arg (512)->Arg (4096); }
+// 65,536 stands for the large blocks that hosts hand over when they render offline.
+void blockSizes (benchmark::internal::Benchmark* b) { b->Arg (32)->Arg (512)->Arg (4096)->Arg (65536); }
 
 BENCHMARK (Baseline)->Apply (blockSizes);
 BENCHMARK_CAPTURE (Engine, typical, typical)->Apply (blockSizes);

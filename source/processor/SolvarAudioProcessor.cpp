@@ -26,6 +26,11 @@ namespace
     constexpr float maxTrimDb = 12.0f;
     constexpr double trimRampSeconds = 0.02;
 
+    // The trims' Gain::process puts one gain per sample of its block on the stack, and a host's
+    // thread may have a small stack while rendering a million samples at once. A piece that the
+    // engine takes whole also stays in the cache from the input trim to the output trim.
+    constexpr int maxPieceLength = TransientShaper::maxPieceLength;
+
     // Our own state nests two levels deep. The framework's XML parser recurses once per level, so a
     // corrupted or hostile state nested a few thousand levels deep would overflow the stack of the
     // host's thread; such a state is refused before it is parsed.
@@ -121,19 +126,27 @@ void SolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputGain.setGainDecibels (limitLowerFirst (inputTrimDb, -maxTrimDb, maxTrimDb));
     outputGain.setGainDecibels (limitLowerFirst (outputTrimDb, -maxTrimDb, maxTrimDb));
 
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (buffer.getNumChannels()),
-                                        static_cast<size_t> (numSamples));
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-
-    inputGain.process (context);
+    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
+                                              static_cast<size_t> (buffer.getNumChannels()),
+                                              static_cast<size_t> (numSamples));
 
     float* left = buffer.getWritePointer (0);
     float* right = numOutputs > 1 ? buffer.getWritePointer (1) : left;
 
     engine.setParameters (shaperParameters);
-    engine.process (left, right, numSamples);
 
-    outputGain.process (context);
+    // Each stage advances its ramps one step per sample, so running the chain piece by piece
+    // gives the same bits as running each stage over the whole block.
+    for (int start = 0, length = 0; start < numSamples; start += length)
+    {
+        length = juce::jmin (maxPieceLength, numSamples - start);
+        auto piece = block.getSubBlock (static_cast<size_t> (start), static_cast<size_t> (length));
+        const juce::dsp::ProcessContextReplacing<float> context (piece);
+
+        inputGain.process (context);
+        engine.process (left + start, right + start, length);
+        outputGain.process (context);
+    }
 }
 
 double SolvarAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <math.h>
 
 namespace solvar
@@ -61,8 +60,11 @@ void TransientShaper::prepare (const juce::dsp::ProcessSpec& spec)
     tailSmoothed.reset (sampleRate, amountRampSeconds);
     mixSmoothed.reset (sampleRate, mixRampSeconds);
 
-    workLeft.assign (maxBlock, 0.0f);
-    workRight.assign (maxBlock, 0.0f);
+    // A host may promise blocks of a million samples; work buffers that long would push every
+    // piece out of the cache, so the engine works in pieces no longer than maxPieceLength.
+    const auto workLength = std::min (maxBlock, static_cast<juce::uint32> (maxPieceLength));
+    workLeft.assign (workLength, 0.0f);
+    workRight.assign (workLength, 0.0f);
 
     reset();
 }
@@ -96,11 +98,13 @@ void TransientShaper::process (float* left, float* right, int numSamples) noexce
     if (left == nullptr || right == nullptr || numSamples <= 0 || workLeft.empty())
         return;
 
-    const auto maxPiece =
-        static_cast<int> (std::min (workLeft.size(), static_cast<size_t> (std::numeric_limits<int>::max())));
+    const auto maxPiece = static_cast<int> (workLeft.size());
 
-    for (int start = 0; start < numSamples; start += maxPiece)
-        processPiece (left, right, start, std::min (maxPiece, numSamples - start));
+    for (int start = 0, length = 0; start < numSamples; start += length)
+    {
+        length = std::min (maxPiece, numSamples - start);
+        processPiece (left, right, start, length);
+    }
 }
 
 float TransientShaper::shapeGain (float inLeft, float inRight, const GainComputer::AmountCurves& curves) noexcept

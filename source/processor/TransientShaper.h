@@ -20,6 +20,9 @@ namespace solvar
 class TransientShaper final
 {
 public:
+    /** The longest piece of a block worked on at once, in samples; it bounds the work buffers. */
+    static constexpr int maxPieceLength = 2048;
+
     TransientShaper() = default;
 
     /** Sets up everything that depends on the sample rate and block size, then resets. */
