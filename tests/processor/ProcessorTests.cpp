@@ -543,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ProcessorWiring,
                                              WiringCase { "OppositeTrims", -60.0f, 35.0f, 30.0f, -9.5f, 11.0f }),
                           CaseName());
 
-TEST (ProcessorRepreparation, NewRateGivesTheEngineOfAFreshPreparation)
+TEST (ProcessorPreparation, NewRateGivesTheEngineOfAFreshPreparation)
 {
     // The fresh processor's fade-in is ended by a release, so both stand at unity trims and any
     // difference comes from the engine. The first rate runs with the default amounts, which both
