@@ -234,6 +234,21 @@ namespace
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> transient, tail, mix;
     };
 
+    /** One host block through the engine and the reference, each in place on its own copy; mono
+        hands the left channel over as both sides.
+    */
+    void runBlock (TransientShaper& engine, StereoSignal& signal, ReferenceShaper& reference, StereoSignal& expected,
+                   int start, int length, const ShaperParameters& parameters, bool mono)
+    {
+        engine.setParameters (parameters);
+        reference.setParameters (parameters);
+
+        float* left = signal.left.data() + start;
+        float* expectedLeft = expected.left.data() + start;
+        engine.process (left, mono ? left : signal.right.data() + start, length);
+        reference.process (expectedLeft, mono ? expectedLeft : expected.right.data() + start, length);
+    }
+
     //==============================================================================
     struct ReferenceCase
     {
@@ -297,14 +312,8 @@ namespace
                 reference.reset();
             }
 
-            const int length = std::min (c.hostBlock, signal.size() - start);
-            engine.setParameters (parameters);
-            reference.setParameters (parameters);
-
-            float* left = signal.left.data() + start;
-            float* expectedLeft = expected.left.data() + start;
-            engine.process (left, c.mono ? left : signal.right.data() + start, length);
-            reference.process (expectedLeft, c.mono ? expectedLeft : expected.right.data() + start, length);
+            runBlock (engine, signal, reference, expected, start, std::min (c.hostBlock, signal.size() - start),
+                      parameters, c.mono);
         }
 
         EXPECT_TRUE (sameBits (signal.left, expected.left));
@@ -392,14 +401,8 @@ namespace
                     }
                 }
 
-                const int length = std::min (hostBlock, signal.size() - start);
-                engine.setParameters (parameters);
-                reference.setParameters (parameters);
-
-                float* left = signal.left.data() + start;
-                float* expectedLeft = expected.left.data() + start;
-                engine.process (left, mono ? left : signal.right.data() + start, length);
-                reference.process (expectedLeft, mono ? expectedLeft : expected.right.data() + start, length);
+                runBlock (engine, signal, reference, expected, start, std::min (hostBlock, signal.size() - start),
+                          parameters, mono);
             }
 
             EXPECT_TRUE (sameBits (signal.left, expected.left));
