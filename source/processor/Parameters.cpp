@@ -1,5 +1,7 @@
 #include "Parameters.h"
 
+#include <cmath>
+
 namespace solvar
 {
 
@@ -14,6 +16,14 @@ juce::String formatParameterValue (float value, int /*maximumStringLength*/, con
     return text;
 }
 
+float parseParameterValue (const juce::String& text)
+{
+    // The framework's reader turns "nan" into a NaN, which its range clamp lets through to the
+    // parameter, the audio and the saved state; "inf" still clamps to the range's end.
+    const float value = text.getFloatValue();
+    return std::isnan (value) ? 0.0f : value;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     auto makeFloatParameter = [] (const juce::ParameterID& id, const char* name, juce::NormalisableRange<float> range,
@@ -21,9 +31,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         const juce::String suffixText (suffix);
 
-        const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-            [suffixText] (float value, int maximumStringLength)
-            { return formatParameterValue (value, maximumStringLength, suffixText); });
+        const auto attributes =
+            juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction ([suffixText] (float value, int maximumStringLength)
+                                              { return formatParameterValue (value, maximumStringLength, suffixText); })
+                .withValueFromStringFunction (parseParameterValue);
 
         return std::make_unique<juce::AudioParameterFloat> (id, juce::String (name), range, defaultValue, attributes);
     };

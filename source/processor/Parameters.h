@@ -21,4 +21,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 /** A parameter's value text: one decimal, then a space and the suffix when there is one. */
 juce::String formatParameterValue (float value, int maximumStringLength, const juce::String& suffix);
 
+/** Reads a typed value text's leading number as the framework does, except that NaN gives 0. */
+float parseParameterValue (const juce::String& text);
+
 } // namespace solvar

@@ -180,6 +180,23 @@ TEST_P (EditorKnobBinding, SendsTypedTextThroughTheParametersConversion)
     f.processor.removeListener (&host);
 }
 
+TEST (EditorKnobs, TypedNaNReadsAsZero)
+{
+    EditorFixture f;
+
+    for (int index = 0; index < 5; ++index)
+    {
+        auto& knob = f.knob (index);
+        auto& parameter = f.parameter (index);
+        parameter.setValueNotifyingHost (0.3f); // away from 0 on every range
+
+        findTextBox (knob)->setText ("nan", juce::sendNotificationSync);
+
+        EXPECT_EQ (knob.getValue(), 0.0) << knobParameterIds[(size_t) index];
+        EXPECT_EQ (parameter.convertFrom0to1 (parameter.getValue()), 0.0f) << knobParameterIds[(size_t) index];
+    }
+}
+
 TEST_P (EditorKnobBinding, ReturnsToTheDefaultOnDoubleClickOrAltClick)
 {
     const auto& c = GetParam();

@@ -183,6 +183,7 @@ namespace
     {
         double sampleRate;
         int holdSamples;
+        double earlierRate; // prepared and run at this rate first, when above 0
     };
 
     class DecayHoldSequence : public ::testing::TestWithParam<HoldCase>
@@ -195,6 +196,14 @@ namespace
         const double decayCoef = std::exp (-1.0 / (c.sampleRate * 0.06));
 
         DecayHold hold;
+
+        if (c.earlierRate > 0.0)
+        {
+            hold.prepare (c.earlierRate);
+            hold.process (1.0f, 1.0f);
+            hold.process (0.5f, 0.0f);
+        }
+
         hold.prepare (c.sampleRate);
 
         EXPECT_EQ (hold.process (1.0f, 1.0f), 1.0f);
@@ -210,7 +219,9 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Rates, DecayHoldSequence,
-                              ::testing::Values (HoldCase { 44100.0, 221 }, HoldCase { 48000.0, 240 }));
+                              ::testing::Values (HoldCase { 44100.0, 221, 0.0 }, HoldCase { 48000.0, 240, 0.0 },
+                                                 HoldCase { 44100.0, 221, 48000.0 },
+                                                 HoldCase { 48000.0, 240, 44100.0 }));
 
     TEST (DecayHold, DecayStopsAtTheTarget)
     {

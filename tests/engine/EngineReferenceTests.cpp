@@ -234,6 +234,21 @@ namespace
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> transient, tail, mix;
     };
 
+    /** One host block through the engine and the reference, each in place on its own copy; mono
+        hands the left channel over as both sides.
+    */
+    void runBlock (TransientShaper& engine, StereoSignal& signal, ReferenceShaper& reference, StereoSignal& expected,
+                   int start, int length, const ShaperParameters& parameters, bool mono)
+    {
+        engine.setParameters (parameters);
+        reference.setParameters (parameters);
+
+        float* left = signal.left.data() + start;
+        float* expectedLeft = expected.left.data() + start;
+        engine.process (left, mono ? left : signal.right.data() + start, length);
+        reference.process (expectedLeft, mono ? expectedLeft : expected.right.data() + start, length);
+    }
+
     //==============================================================================
     struct ReferenceCase
     {
@@ -297,14 +312,8 @@ namespace
                 reference.reset();
             }
 
-            const int length = std::min (c.hostBlock, signal.size() - start);
-            engine.setParameters (parameters);
-            reference.setParameters (parameters);
-
-            float* left = signal.left.data() + start;
-            float* expectedLeft = expected.left.data() + start;
-            engine.process (left, c.mono ? left : signal.right.data() + start, length);
-            reference.process (expectedLeft, c.mono ? expectedLeft : expected.right.data() + start, length);
+            runBlock (engine, signal, reference, expected, start, std::min (c.hostBlock, signal.size() - start),
+                      parameters, c.mono);
         }
 
         EXPECT_TRUE (sameBits (signal.left, expected.left));
@@ -317,5 +326,88 @@ namespace
                                                  ReferenceCase { 44100.0, 64, 67, true },
                                                  ReferenceCase { 96000.0, 4096, 4096, false },
                                                  ReferenceCase { 22050.0, 1, 32, false }));
+
+    //==============================================================================
+    // The random schedule above meets a reset during a ramp only by chance; this one does every
+    // step on purpose, each on a hit (every 9600 samples at 48 kHz), in host blocks of 64.
+    TEST (EngineAgainstReference, SameBitsThroughAFixedScheduleOfRampsResetsAndPreparations)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int hostBlock = 64;
+
+        enum class Step
+        {
+            newAmounts,
+            reset,
+            prepareSmaller
+        };
+
+        struct Event
+        {
+            int sample;
+            Step step;
+            ShaperParameters parameters;
+        };
+
+        const Event schedule[] {
+            { 0, Step::newAmounts, amounts (0.8f, 0.0f, 1.0f) },      // transient ramps alone
+            { 9600, Step::newAmounts, amounts (0.8f, -0.7f, 1.0f) },  // tail alone
+            { 19200, Step::newAmounts, amounts (0.8f, -0.7f, 0.4f) }, // mix alone
+            { 28800, Step::newAmounts, amounts (-0.6f, 0.5f, 0.9f) }, // all three
+            { 28992, Step::newAmounts, amounts (0.3f, -0.9f, 0.2f) }, // new targets mid-ramp
+            { 38400, Step::newAmounts, amounts (1.0f, -1.0f, 0.6f) }, // all three again, then
+            { 38528, Step::reset, {} },                               // reset mid-ramp
+            { 48000, Step::newAmounts, amounts (-0.4f, 0.7f, 0.8f) }, // all three again, then
+            { 48128, Step::prepareSmaller, {} },                      // re-prepare mid-ramp
+            { 48192, Step::newAmounts, amounts (0.5f, -0.5f, 0.3f) }, // and ramp at the new size
+        };
+
+        for (const bool mono : { false, true })
+        {
+            SCOPED_TRACE (mono ? "mono" : "stereo");
+            auto signal = makeDrumSignal (57600, rate, 5);
+
+            if (mono)
+                signal.right = signal.left;
+
+            auto expected = signal;
+
+            TransientShaper engine;
+            ReferenceShaper reference;
+            engine.prepare ({ rate, 512, 2 });
+            reference.prepare (rate);
+            ShaperParameters parameters;
+
+            for (int start = 0; start < signal.size(); start += hostBlock)
+            {
+                for (const auto& event : schedule)
+                {
+                    if (event.sample != start)
+                        continue;
+
+                    if (event.step == Step::newAmounts)
+                    {
+                        parameters = event.parameters;
+                    }
+                    else if (event.step == Step::reset)
+                    {
+                        engine.reset();
+                        reference.reset();
+                    }
+                    else
+                    {
+                        engine.prepare ({ rate, 32, 2 });
+                        reference.prepare (rate);
+                    }
+                }
+
+                runBlock (engine, signal, reference, expected, start, std::min (hostBlock, signal.size() - start),
+                          parameters, mono);
+            }
+
+            EXPECT_TRUE (sameBits (signal.left, expected.left));
+            EXPECT_TRUE (sameBits (signal.right, expected.right));
+        }
+    }
 } // namespace
 } // namespace solvar

@@ -196,6 +196,40 @@ namespace
         EXPECT_TRUE (sameBits (signal.right, input.right));
     }
 
+    TEST (Engine, PreparingAgainAtANewRateEqualsAFreshPreparation)
+    {
+        // The first rate leaves its amounts in the engine; the fresh one is given them before
+        // its preparation, so both start from the same amounts at rest.
+        const auto firstAmounts = amounts (0.9f, -0.9f, 0.5f);
+        TransientShaper reprepared, fresh;
+        prepareEngine (reprepared, 48000.0, 512);
+        auto firstRate = makeDrumSignal (12000, 48000.0, 3);
+        runBlocks (reprepared, firstRate, 512, firstAmounts);
+        prepareEngine (reprepared, 44100.0, 256);
+
+        fresh.setParameters (firstAmounts);
+        prepareEngine (fresh, 44100.0, 256);
+
+        // A negative tail first, so the hold acts; then new amounts, whose ramps run at the new rate.
+        const auto input = makeDrumSignal (26460, 44100.0);
+        auto actual = input, expected = input;
+
+        for (int start = 0; start < input.size(); start += 256)
+        {
+            const auto parameters = start < 8820 ? amounts (0.6f, -0.8f, 0.7f) : amounts (-0.7f, 0.5f, 0.4f);
+            const int length = std::min (256, input.size() - start);
+
+            for (auto [engine, signal] : { std::pair { &reprepared, &actual }, std::pair { &fresh, &expected } })
+            {
+                engine->setParameters (parameters);
+                engine->process (signal->left.data() + start, signal->right.data() + start, length);
+            }
+        }
+
+        EXPECT_TRUE (sameBits (actual.left, expected.left));
+        EXPECT_TRUE (sameBits (actual.right, expected.right));
+    }
+
     //==============================================================================
     TEST (Engine, MonoEqualsStereoWithIdenticalChannels)
     {
@@ -326,5 +360,32 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Values, EngineNonFiniteLeft, ::testing::Values (inf, -inf, nan));
+
+    TEST (Engine, NaNOnTheRightIsDetectedFromTheLeftAndGivesZero)
+    {
+        // |L| < NaN is false, so the detector takes |L|, exactly as for a right sample of 0.
+        constexpr int k = 150; // early in a hit, where the gain is far from unity
+        const auto input = makeDrumSignal (4000, 48000.0);
+
+        const auto run = [&] (float rightAtK)
+        {
+            TransientShaper engine;
+            engine.setParameters (amounts (1.0f, 1.0f, 1.0f));
+            prepareEngine (engine, 48000.0, 512);
+
+            auto signal = input;
+            signal.right[k] = rightAtK;
+            runBlocks (engine, signal, 512, amounts (1.0f, 1.0f, 1.0f));
+            return signal;
+        };
+
+        const auto bad = run (nan);
+        const auto zeroRight = run (0.0f);
+
+        EXPECT_EQ (bad.right[k], 0.0f);
+        EXPECT_NE (zeroRight.left[k], input.left[k]) << "the left sample is shaped";
+        EXPECT_TRUE (sameBits (bad.left, zeroRight.left));
+        EXPECT_TRUE (sameBits (bad.right, zeroRight.right));
+    }
 } // namespace
 } // namespace solvar

@@ -136,6 +136,53 @@ namespace
         EXPECT_GT (distinguishing, 0);
     }
 
+    TEST (GainSmoother, ATargetExactlyOneStepAwayPassesUnlimited)
+    {
+        // The step tests are strict. A non-strict one would replace such a target by last ± step,
+        // which differs from it only where the difference was rounded to the step; and only at a
+        // low rate, with coefficients well below 1, does the output show that (as above).
+        const float fs = 500.0f;
+        const float maxStepDb = 1800.0f / fs;
+        const float attackCoef = expf (-1.0f / (fs * 0.002f));
+        const float releaseCoef = expf (-1.0f / (fs * 0.01f));
+        int distinguishing[2] = {};
+
+        for (int i = -600; i <= 600; ++i)
+        {
+            const float last = 0.01f * static_cast<float> (i);
+
+            for (const int direction : { 0, 1 })
+            {
+                const float step = direction == 0 ? maxStepDb : -maxStepDb;
+                const float limited = direction == 0 ? maxStepDb + last : last - maxStepDb;
+                float target = limited;
+
+                for (int k = 0; k < 3; ++k)
+                    target = std::nextafter (target, -1.0e30f);
+
+                for (int k = 0; k < 7; ++k, target = std::nextafter (target, 1.0e30f))
+                {
+                    if (! juce::exactlyEqual (target - last, step))
+                        continue;
+
+                    const float c = target > last ? attackCoef : releaseCoef;
+                    const float unlimited = (1.0f - c) * target + c * last;
+
+                    GainSmoother smoother;
+                    smoother.prepare (fs);
+                    smoother.reset (last);
+                    ASSERT_EQ (smoother.process (target), unlimited) << "last " << last << ", target " << target;
+
+                    distinguishing[direction] +=
+                        juce::exactlyEqual ((1.0f - c) * limited + c * last, unlimited) ? 0 : 1;
+                }
+            }
+        }
+
+        EXPECT_GT (distinguishing[0], 0);
+        EXPECT_GT (distinguishing[1], 0);
+    }
+
     TEST (GainSmoother, NonFiniteTargetCountsAsThePreviousOutput)
     {
         for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

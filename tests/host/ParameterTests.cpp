@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace solvar::host;
 
 namespace
@@ -152,5 +154,42 @@ TEST_F (HostParameters, TypedTextsReachTheProcessorSnappedAndClamped)
     {
         ASSERT_EQ (values.count (c.id), 1u) << c.id;
         EXPECT_FLOAT_EQ (values.at (c.id), c.plain) << c.id;
+    }
+}
+
+TEST_F (HostParameters, TypedNaNReadsAsZeroAndInfinityAsTheRangesEnd)
+{
+    struct Case
+    {
+        const char* typed;
+        float normalisedFromEnds; // -1: the normalised value of 0; else where in the range it lands
+    };
+    const Case cases[] { { "nan", -1.0f }, { "-nan", -1.0f }, { "inf", 1.0f }, { "-inf", 0.0f } };
+
+    for (const auto& row : parameterTable)
+    {
+        auto* parameter = findParameter (*instance, row.name);
+        ASSERT_NE (parameter, nullptr);
+
+        // Mix is the only range that starts at 0.
+        const bool zeroIsTheStart = juce::String (row.id) == "mix";
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (row.name) + " typed " + c.typed);
+            const bool meansZero = c.normalisedFromEnds < 0.0f;
+            const float expected = meansZero ? (zeroIsTheStart ? 0.0f : 0.5f) : c.normalisedFromEnds;
+            const char* shown = juce::exactlyEqual (expected, 0.0f)   ? row.textAt0
+                                : juce::exactlyEqual (expected, 1.0f) ? row.textAt1
+                                                                      : row.textAtHalf;
+
+            parameter->setValueNotifyingHost (0.3f);
+            const float normalised = parameter->getValueForText (c.typed);
+            EXPECT_FLOAT_EQ (normalised, expected);
+
+            parameter->setValueNotifyingHost (normalised);
+            EXPECT_EQ (parameter->getCurrentValueAsText(), shown);
+            EXPECT_TRUE (std::isfinite (savedValues (*instance).at (row.id)));
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace solvar;
 using namespace solvar::test;
@@ -158,6 +159,7 @@ TEST_P (ParameterTypedTexts, ReadTheLeadingNumberSnappedAndClamped)
     const auto& c = GetParam();
     SolvarAudioProcessor processor;
     auto& parameter = floatParameter (processor, c.parameter);
+    parameter.setValueNotifyingHost (0.3f); // away from every expected value
 
     parameter.setValueNotifyingHost (asHostSees (parameter).getValueForText (c.text));
     EXPECT_FLOAT_EQ (parameter.get(), c.expected) << c.text;
@@ -169,6 +171,32 @@ INSTANTIATE_TEST_SUITE_P (Table, ParameterTypedTexts,
                                              TypedTextCase { 0, "-500", -100.0f }, TypedTextCase { 1, "42.04", 42.0f },
                                              TypedTextCase { 2, "33.33 %", 33.3f }, TypedTextCase { 2, "loud", 0.0f },
                                              TypedTextCase { 0, "", 0.0f }));
+
+namespace
+{
+// The framework reads these as NaN or infinity. A NaN is no number, so it reads as 0 as "loud"
+// does; infinity clamps to the range's end like any number beyond it.
+std::vector<TypedTextCase> nonFiniteTextCases()
+{
+    std::vector<TypedTextCase> cases;
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto& row = parameterTable[index];
+        const auto zero = juce::jlimit (row.start, row.end, 0.0f);
+        const TypedTextCase forParameter[] = { { index, "nan", zero },
+                                               { index, "-nan", zero },
+                                               { index, "NaN dB", zero },
+                                               { index, "inf", row.end },
+                                               { index, "-inf", row.start } };
+        cases.insert (cases.end(), std::begin (forParameter), std::end (forParameter));
+    }
+
+    return cases;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (NonFinite, ParameterTypedTexts, ::testing::ValuesIn (nonFiniteTextCases()));
 
 TEST (ParameterFormatting, EveryShownTextReadsBackToItsValue)
 {

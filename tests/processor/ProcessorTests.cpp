@@ -459,6 +459,119 @@ TEST (ProcessorTrims, JumpsRampLinearlyOver20Milliseconds)
 //==============================================================================
 namespace
 {
+struct WiringCase
+{
+    const char* name;
+    float transient, tail, mix, inputDb, outputDb;
+};
+
+class ProcessorWiring : public ::testing::TestWithParam<WiringCase>
+{
+};
+
+/** An amount as the processor hands it to the engine: the raw value times 0.01, in single precision. */
+float scaledAmount (float raw, float lo, float hi) { return juce::jlimit (lo, hi, raw * 0.01f); }
+} // namespace
+
+// The chain the processor stands for, built from its parts: input trim, engine, output trim, each
+// trim a Gain born at 0 that gets its 20 ms ramp and then unity on preparation (the fade-in).
+// Bit for bit, since shaping hardly depends on level and a trim moved across the engine would
+// otherwise go unseen.
+TEST_P (ProcessorWiring, EqualsTrimEngineTrimBuiltFromTheParts)
+{
+    const auto& c = GetParam();
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    SolvarAudioProcessor processor;
+    storeRawValue (processor, "transient", c.transient);
+    storeRawValue (processor, "tail", c.tail);
+    storeRawValue (processor, "mix", c.mix);
+    storeRawValue (processor, "input_trim", c.inputDb);
+    storeRawValue (processor, "output_trim", c.outputDb);
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto input = testSignal (2, 4096);
+    auto actual = input;
+    processInBlocks (processor, actual, blockSize);
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
+    juce::dsp::Gain<float> inputGain, outputGain;
+    TransientShaper engine;
+
+    for (auto* gain : { &inputGain, &outputGain })
+    {
+        gain->prepare (spec);
+        gain->setRampDurationSeconds (0.02);
+        gain->setGainDecibels (0.0f);
+    }
+
+    engine.prepare (spec);
+
+    ShaperParameters amounts;
+    amounts.transientAmount = scaledAmount (c.transient, -1.0f, 1.0f);
+    amounts.tailAmount = scaledAmount (c.tail, -1.0f, 1.0f);
+    amounts.wetMix = scaledAmount (c.mix, 0.0f, 1.0f);
+
+    auto expected = input;
+
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, expected.getNumSamples() - start);
+        juce::dsp::AudioBlock<float> block (expected.getArrayOfWritePointers(), 2, (size_t) start, (size_t) length);
+        const juce::dsp::ProcessContextReplacing<float> context (block);
+
+        inputGain.setGainDecibels (c.inputDb);
+        outputGain.setGainDecibels (c.outputDb);
+        inputGain.process (context);
+        engine.setParameters (amounts);
+        engine.process (expected.getWritePointer (0, start), expected.getWritePointer (1, start), length);
+        outputGain.process (context);
+    }
+
+    EXPECT_TRUE (sameSamples (actual, expected));
+}
+
+// Transient and tail differ in every row, so a swap shows; most mixes lie well below 100, so a
+// wrong mix scale is not hidden by its limit.
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorWiring,
+                          ::testing::Values (WiringCase { "Documented", -37.5f, 60.0f, 50.0f, 0.0f, 0.0f },
+                                             WiringCase { "TransientOnly", 80.0f, 0.0f, 100.0f, 0.0f, 0.0f },
+                                             WiringCase { "TailOnly", 0.0f, -45.0f, 100.0f, 0.0f, 0.0f },
+                                             WiringCase { "QuarterMix", 70.0f, -30.0f, 25.0f, 0.0f, 0.0f },
+                                             WiringCase { "Trims", 50.0f, -50.0f, 40.0f, 6.0f, -4.5f },
+                                             WiringCase { "OppositeTrims", -60.0f, 35.0f, 30.0f, -9.5f, 11.0f }),
+                          CaseName());
+
+TEST (ProcessorPreparation, NewRateGivesTheEngineOfAFreshPreparation)
+{
+    // The fresh processor's fade-in is ended by a release, so both stand at unity trims and any
+    // difference comes from the engine. The first rate runs with the default amounts, which both
+    // engines then hold, so both ramp alike from there.
+    SolvarAudioProcessor reprepared, fresh;
+    reprepared.prepareToPlay (48000.0, 512);
+    auto firstRate = testSignal (2, 4096, 3);
+    processInBlocks (reprepared, firstRate, 512);
+    reprepared.prepareToPlay (44100.0, 256);
+
+    fresh.prepareToPlay (44100.0, 256);
+    fresh.releaseResources();
+
+    auto expected = testSignal (2, 6000);
+    auto actual = expected;
+
+    for (auto* processor : { &reprepared, &fresh })
+        setShapingAmounts (*processor, 70.0f, -60.0f, 80.0f);
+
+    processInBlocks (fresh, expected, 256);
+    processInBlocks (reprepared, actual, 256);
+
+    EXPECT_TRUE (sameSamples (actual, expected));
+}
+
+//==============================================================================
+namespace
+{
 struct RawTrimCase
 {
     const char* name;
