@@ -118,6 +118,16 @@ juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
     return component;
 }
 
+void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    instance.setStateInformation (block.getData(), (int) block.getSize());
+}
+
 std::map<juce::String, float> savedValues (juce::AudioPluginInstance& instance)
 {
     const auto state = componentState (instance);

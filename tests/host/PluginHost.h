@@ -45,6 +45,10 @@ juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float ampli
     followed by the framework's bypass trailer. */
 juce::MemoryBlock componentState (juce::AudioPluginInstance& instance);
 
+/** Hands the instance a component state as a host restoring a project does (through
+    IComponent::setState and the controller's setComponentState). */
+void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component);
+
 /** The plain values that the processor holds, read from the XML of its saved state, by ID. */
 std::map<juce::String, float> savedValues (juce::AudioPluginInstance& instance);
 

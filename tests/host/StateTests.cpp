@@ -1,8 +1,10 @@
 #include "PluginHost.h"
+#include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace solvar::host;
 
@@ -139,4 +141,47 @@ TEST (HostState, RoundTripThroughTheHostRestoresEveryValueAndTheBypassInANewInst
 
     // Byte for byte the same component state, trailer included.
     EXPECT_EQ (componentState (*restored), sourceComponent);
+}
+
+TEST (HostState, HostileProjectStatesAreRefusedAndAGoodOneStillRestores)
+{
+    auto instance = createPreparedInstance (juce::AudioChannelSet::stereo(), 512);
+    ASSERT_NE (instance, nullptr);
+
+    if (auto* mix = findParameter (*instance, "Mix"))
+        setFromText (*mix, "40 %");
+
+    const auto before = savedValues (*instance);
+    ASSERT_FLOAT_EQ (before.at ("mix"), 40.0f);
+
+    const auto repeated = [] (const std::string& unit, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += unit;
+
+        return text;
+    };
+
+    const std::string good = R"(<Parameters><PARAM id="mix" value="50"/>)";
+    const std::string hostile[] = {
+        // Nested 200,000 levels deep behind close markup in quoted values: deep enough for the
+        // parser's recursion to overflow even an 8 MiB stack.
+        good + repeated (R"(<a v="/></a>">)", 200000) + repeated ("</a>", 200000) + "</Parameters>",
+        // An entity whose expansion calls itself.
+        R"(<!DOCTYPE Parameters [<!ENTITY a "&xa;">]>)" + good + "&a;</Parameters>",
+        // An instruction before character data, which the parser would read for ever.
+        good + "<?pi?>text</Parameters>",
+    };
+
+    for (const auto& text : hostile)
+    {
+        setComponentState (*instance,
+                           solvar::test::stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
+        EXPECT_EQ (savedValues (*instance), before) << text.substr (0, 80);
+    }
+
+    setComponentState (*instance, solvar::test::stateBlock (juce::String (good + "</Parameters>")));
+    EXPECT_FLOAT_EQ (savedValues (*instance).at ("mix"), 50.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/SolvarAudioProcessor.h"
+#include "support/StateBlock.h"
 
 #include <array>
 #include <cstring>
@@ -62,22 +63,6 @@ struct CaseName
 inline void storeRawValue (SolvarAudioProcessor& processor, const juce::String& id, float value)
 {
     processor.parameters.getRawParameterValue (id)->store (value);
-}
-
-/** A state block laid out by hand: magic, length field, text, zero byte. */
-inline juce::MemoryBlock stateBlock (const juce::String& xmlText)
-{
-    const auto text = xmlText.toStdString();
-    juce::MemoryBlock block;
-    block.append ("\x56\x43\x32\x21", 4);
-
-    const auto length = (juce::uint32) text.size();
-    const juce::uint8 lengthBytes[] = { (juce::uint8) (length & 0xff), (juce::uint8) ((length >> 8) & 0xff),
-                                        (juce::uint8) ((length >> 16) & 0xff), (juce::uint8) ((length >> 24) & 0xff) };
-    block.append (lengthBytes, 4);
-    block.append (text.data(), text.size());
-    block.append ("", 1);
-    return block;
 }
 
 /** Hands a block to setStateInformation. */

@@ -493,6 +493,21 @@ INSTANTIATE_TEST_SUITE_P (
         CraftedCase { "CharacterReferenceAtTheEndOfAnEntityName",
                       [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/>&<a>&#x;</Parameters>)"); },
                       XmlParseHazard::characterReferenceAtEnd },
+        // Text the parser would take, were it not for bytes that are no UTF-8.
+        CraftedCase { "LeadByteBeforeAsciiInAValue",
+                      []
+                      {
+                          return std::string ("<Parameters v=\"\xc3"
+                                              "A\"><PARAM id=\"mix\" value=\"50\"/></Parameters>");
+                      },
+                      std::nullopt },
+        CraftedCase { "ThreeByteLeadCutShortInAValue",
+                      []
+                      {
+                          return std::string ("<Parameters v=\"\xe2\x82"
+                                              "A\"><PARAM id=\"mix\" value=\"50\"/></Parameters>");
+                      },
+                      std::nullopt },
         CraftedCase { "LeadByteAtTheEnd",
                       [] { return std::string ("<Parameters><PARAM id=\"mix\" value=\"50\"/>\xf1"); }, std::nullopt },
         // Not deep: the parser would go round in circles for ever.
