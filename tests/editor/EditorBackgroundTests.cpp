@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/EditorBackground.h"
 #include "support/RecordingGraphics.h"

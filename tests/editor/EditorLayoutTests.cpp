@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/EditorLayout.h"
 #include "support/RecordingGraphics.h"

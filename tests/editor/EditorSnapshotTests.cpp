@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 using namespace solvar;
 using namespace solvar::test;

@@ -1,4 +1,4 @@
-#include "EngineTestSignals.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Hosts that render offline hand over blocks of up to a million samples, on threads whose stack
 // may be small; the plug-in runs inside the host's process, so a crash here takes the session down.
 
-#include "ProcessorTestHelpers.h"
+#include "support/SolvarProcessor.h"
 #include "support/ProcessorRuns.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 // so calls from JUCE, the standard library and our own code land here, and each call is
 // forwarded to the next definition (the C library's, or a sanitizer's in front of it).
 
-#include "ProcessorTestHelpers.h"
+#include "support/SolvarProcessor.h"
 #include "support/ProcessorRuns.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ProcessorTestHelpers.h"
+#include "support/SolvarProcessor.h"
 
 #include <gtest/gtest.h>
 

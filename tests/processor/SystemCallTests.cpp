@@ -2,7 +2,7 @@
 // test) on a thread that first installs a seccomp filter allowing only exit and exit_group, so
 // that any other system call on that thread kills the whole child with SIGSYS.
 
-#include "ProcessorTestHelpers.h"
+#include "support/SolvarProcessor.h"
 #include "support/ProcessorRuns.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
     tests forbid all three.
 */
 
-#include "engine/EngineTestSignals.h"
+#include "support/Signals.h"
 #include "processor/SolvarAudioProcessor.h"
 
 #include <algorithm>
