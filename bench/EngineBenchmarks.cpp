@@ -6,12 +6,14 @@
 // processed per second.
 
 #include "processor/SolvarAudioProcessor.h"
+#include "support/EngineRuns.h"
+#include "support/Signals.h"
+#include "support/SolvarProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <cmath>
-#include <cstring>
 #include <math.h>
 #include <vector>
 
@@ -24,44 +26,10 @@ constexpr double sampleRate = 48000.0;
 /** Ten seconds of drum-like hits, handed out in consecutive chunks so the engine sees music-like
     audio rather than the same block again and again.
 */
-class Source
+test::SignalLoop drumLoop()
 {
-public:
-    Source()
-    {
-        const int length = static_cast<int> (10.0 * sampleRate);
-        juce::Random random (1);
-        left.resize (static_cast<size_t> (length));
-        right.resize (static_cast<size_t> (length));
-        const int spacing = static_cast<int> (0.2 * sampleRate);
-
-        for (int i = 0; i < length; ++i)
-        {
-            const double t = static_cast<double> (i % spacing) / sampleRate;
-            const double tone =
-                0.5 * std::exp (-t / 0.12) * std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
-            const double noise = 0.6 * std::exp (-t / 0.02);
-            left[(size_t) i] = static_cast<float> (tone + noise * (2.0 * random.nextDouble() - 1.0));
-            right[(size_t) i] = static_cast<float> (0.8 * tone + noise * (2.0 * random.nextDouble() - 1.0));
-        }
-    }
-
-    void fill (float* l, float* r, int n)
-    {
-        for (int done = 0; done < n;)
-        {
-            const int chunk = std::min (n - done, static_cast<int> (left.size()) - position);
-            std::memcpy (l + done, left.data() + position, sizeof (float) * (size_t) chunk);
-            std::memcpy (r + done, right.data() + position, sizeof (float) * (size_t) chunk);
-            done += chunk;
-            position = (position + chunk) % static_cast<int> (left.size());
-        }
-    }
-
-private:
-    std::vector<float> left, right;
-    int position = 0;
-};
+    return test::SignalLoop (test::makeDrumSignal (static_cast<int> (10.0 * sampleRate), sampleRate));
+}
 
 struct Settings
 {
@@ -75,12 +43,8 @@ const Settings moving { 0.5f, 0.3f, 0.8f, true };
 
 ShaperParameters parametersFor (const Settings& s, juce::int64 block)
 {
-    ShaperParameters p;
     const float wobble = s.moving ? 0.2f * static_cast<float> (block % 2) : 0.0f;
-    p.transientAmount = s.transient - wobble;
-    p.tailAmount = s.tail - wobble;
-    p.wetMix = s.mix - wobble;
-    return p;
+    return test::amounts (s.transient - wobble, s.tail - wobble, s.mix - wobble);
 }
 
 void setCounters (benchmark::State& state, int blockSize)
@@ -141,7 +105,7 @@ void Baseline (benchmark::State& state)
     SerialChain chain;
     chain.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 2 });
 
-    Source source;
+    auto source = drumLoop();
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
 
     for (auto _ : state)
@@ -164,7 +128,7 @@ void Engine (benchmark::State& state, Settings settings)
     TransientShaper engine;
     engine.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 2 });
 
-    Source source;
+    auto source = drumLoop();
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
     juce::int64 block = 0;
 
@@ -189,16 +153,10 @@ void ProcessBlock (benchmark::State& state, Settings settings)
     SolvarAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto set = [&] (const juce::ParameterID& id, float plain)
-    {
-        auto* parameter = processor.parameters.getParameter (id.getParamID());
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    };
+    test::setPlainValue (processor, ParamIDs::inputTrim, 0.0f);
+    test::setPlainValue (processor, ParamIDs::outputTrim, 0.0f);
 
-    set (ParamIDs::inputTrim, 0.0f);
-    set (ParamIDs::outputTrim, 0.0f);
-
-    Source source;
+    auto source = drumLoop();
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::int64 block = 0;
@@ -210,13 +168,13 @@ void ProcessBlock (benchmark::State& state, Settings settings)
         if (settings.moving || block == 1)
         {
             state.PauseTiming();
-            set (ParamIDs::transient, 100.0f * p.transientAmount);
-            set (ParamIDs::tail, 100.0f * p.tailAmount);
-            set (ParamIDs::mix, 100.0f * p.wetMix);
+            test::setPlainValue (processor, ParamIDs::transient, 100.0f * p.transientAmount);
+            test::setPlainValue (processor, ParamIDs::tail, 100.0f * p.tailAmount);
+            test::setPlainValue (processor, ParamIDs::mix, 100.0f * p.wetMix);
             state.ResumeTiming();
         }
 
-        source.fill (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        source.fill (buffer);
         processor.processBlock (buffer, midi);
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

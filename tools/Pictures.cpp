@@ -10,17 +10,17 @@
 #include "editor/SolvarAudioProcessorEditor.h"
 #include "lookandfeel/QuorvexLookAndFeel.h"
 #include "processor/SolvarAudioProcessor.h"
+#include "support/EditorSession.h"
+#include "support/KnobSweep.h"
 
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <utility>
 
 namespace
 {
-constexpr float kPi = juce::MathConstants<float>::pi;
-constexpr float kStartAngle = -0.75f * kPi;
-constexpr float kEndAngle = 0.75f * kPi;
+using solvar::test::kEndAngle;
+using solvar::test::kStartAngle;
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
@@ -47,27 +47,13 @@ EditorPictures renderEditor()
 {
     solvar::SolvarAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    const auto render = [&] { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
 
     EditorPictures pictures;
-    pictures.atDefaults = render();
+    pictures.atDefaults = solvar::test::snapshot (*editor);
+    solvar::test::showEveryKindOfRing (processor.parameters);
+    pictures.moved = solvar::test::snapshot (*editor);
 
-    // Every kind of ring: raised, lowered, partly wet and a trim off centre; the input trim stays.
-    const std::pair<const char*, float> settings[] {
-        { "transient", 0.7f },    // +40
-        { "tail", 0.375f },       // -25
-        { "mix", 0.8f },          // 80 %
-        { "output_trim", 0.625f } // +3 dB
-    };
-
-    for (const auto& [id, value] : settings)
-        processor.parameters.getParameter (id)->setValueNotifyingHost (value);
-
-    pictures.moved = render();
-
-    // As a host's wrapper closes the window: the processor hears of it first.
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    solvar::test::closeEditor (processor, editor);
     return pictures;
 }
 

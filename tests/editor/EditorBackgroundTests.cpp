@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "editor/EditorBackground.h"
+#include "support/Bits.h"
 #include "support/RecordingGraphics.h"
 
 #include <gmock/gmock.h>
@@ -298,16 +299,7 @@ TEST (EditorBackground, EditorPaintDrawsOnlyTheCachedLayerWhichIsTheBackgroundLa
 
     const auto cached = rec.calls[0].image;
     const auto direct = renderLayerDirectly (*f.editor, 650, 420);
-    ASSERT_EQ (cached.getBounds(), direct.getBounds());
-
-    int differing = 0;
-
-    for (int y = 0; y < direct.getHeight(); ++y)
-        for (int x = 0; x < direct.getWidth(); ++x)
-            if (cached.getPixelAt (x, y) != direct.getPixelAt (x, y))
-                ++differing;
-
-    EXPECT_EQ (differing, 0);
+    EXPECT_TRUE (sameBits (cached, direct));
 }
 
 TEST (EditorBackground, WithoutALookAndFeelThePaintIsOpaqueBlackAndNothingElse)

@@ -1,7 +1,6 @@
 #include "support/EditorFixture.h"
 
 #include "editor/EditorLayout.h"
-#include "support/RecordingGraphics.h"
 
 using namespace solvar;
 using namespace solvar::test;
@@ -19,17 +18,6 @@ std::array<IntRect, 5> knobBounds (SolvarAudioProcessorEditor& editor)
         bounds[i] = knobs[i]->getBounds();
 
     return bounds;
-}
-
-/** Paints the editor and returns the one image that it drew: the cached background layer. */
-juce::Image paintAndTakeBackground (SolvarAudioProcessorEditor& editor)
-{
-    RecordingGraphics rec;
-    editor.paint (rec.g);
-
-    const auto images = rec.callsOf (RecordedCall::Kind::drawImage);
-    EXPECT_EQ (images.size(), 1u);
-    return images.empty() ? juce::Image() : images.front().image;
 }
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "support/EditorFixture.h"
 
-#include "support/RecordingGraphics.h"
-
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -46,14 +44,6 @@ struct AutomatingHost
     std::atomic<int> sweeps { 0 };
     std::thread thread;
 };
-
-juce::Image paintAndTakeBackground (juce::Component& editor)
-{
-    RecordingGraphics rec;
-    editor.paint (rec.g);
-    const auto images = rec.callsOf (RecordedCall::Kind::drawImage);
-    return images.empty() ? juce::Image() : images.front().image;
-}
 } // namespace
 
 TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostMovesParameters)
@@ -72,7 +62,7 @@ TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostMovesParameters)
             // Painting fills the look and feel's caches; the message loop delivers the host's changes
             // from at least one whole sweep made while this editor was open.
             const auto sweepsBefore = host.sweeps.load();
-            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+            const auto picture = snapshot (*editor);
             EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 650, 420));
             EXPECT_TRUE (pumpMessagesUntil ([&] { return host.sweeps.load() > sweepsBefore + 1; }));
 

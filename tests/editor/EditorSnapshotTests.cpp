@@ -3,25 +3,14 @@
 using namespace solvar;
 using namespace solvar::test;
 
-namespace
-{
-juce::Image render (juce::Component& editor)
-{
-    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-}
-} // namespace
-
 TEST (EditorSnapshot, MovingKnobsChangesOnlyTheirOwnPixels)
 {
     EditorFixture f;
-    const auto atDefaults = render (*f.editor);
+    const auto atDefaults = snapshot (*f.editor);
 
-    // Raised, lowered, partly wet and a trim off centre; the input trim stays at its default.
-    f.parameter (transientKnob).setValueNotifyingHost (0.7f);    // +40
-    f.parameter (tailKnob).setValueNotifyingHost (0.375f);       // -25
-    f.parameter (mixKnob).setValueNotifyingHost (0.8f);          // 80 %
-    f.parameter (outputTrimKnob).setValueNotifyingHost (0.625f); // +3 dB
-    const auto moved = render (*f.editor);
+    // Every knob moves but the input trim.
+    showEveryKindOfRing (f.processor.parameters);
+    const auto moved = snapshot (*f.editor);
 
     ASSERT_EQ (atDefaults.getBounds(), juce::Rectangle<int> (0, 0, 650, 420));
     ASSERT_EQ (moved.getBounds(), atDefaults.getBounds());

@@ -1,3 +1,5 @@
+#include "support/Bits.h"
+#include "support/EngineRuns.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@ namespace solvar
 {
 namespace
 {
-    using namespace solvar::enginetest;
+    using namespace solvar::test;
 
     bool finite (float v) { return std::isfinite (v); }
 

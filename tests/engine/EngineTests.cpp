@@ -1,3 +1,5 @@
+#include "support/Bits.h"
+#include "support/EngineRuns.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@ namespace solvar
 {
 namespace
 {
-    using namespace solvar::enginetest;
+    using namespace solvar::test;
 
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();

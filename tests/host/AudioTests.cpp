@@ -1,21 +1,17 @@
 #include "PluginHost.h"
 
+#include "support/ProcessorCalls.h"
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 using namespace solvar::host;
+using namespace solvar::test;
 
 namespace
 {
 
 constexpr int fadeSamples = 960; // both trims ramp over 20 ms at 48 kHz
-
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "support/ProcessorCalls.h"
+
 #include <gtest/gtest.h>
 
 namespace solvar::host
@@ -70,41 +72,10 @@ void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& 
     parameter.setValueNotifyingHost (parameter.getValueForText (text));
 }
 
-void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, int blockSize,
-                      const std::function<void (int)>& beforeBlock)
-{
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-    {
-        const auto length = juce::jmin (blockSize, buffer.getNumSamples() - start);
-
-        if (beforeBlock)
-            beforeBlock (start);
-
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        instance.processBlock (block, midi);
-    }
-}
-
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude, juce::int64 seed)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-
-    return buffer;
-}
-
 juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
 {
     // JUCE's host keeps the component's and the controller's states base64-encoded in XML.
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-
+    const auto hostState = test::savedState (instance);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
 
     if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
@@ -125,7 +96,7 @@ void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryB
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (hostState, block);
-    instance.setStateInformation (block.getData(), (int) block.getSize());
+    test::restore (instance, block);
 }
 
 std::map<juce::String, float> savedValues (juce::AudioPluginInstance& instance)

@@ -2,7 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -32,14 +31,6 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
 
 /** Sets a parameter to a plain value through the host's text-to-value conversion. */
 void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
-
-/** Runs the buffer through the instance in place, in blocks of at most blockSize samples;
-    beforeBlock (start sample) runs ahead of each block. */
-void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, int blockSize,
-                      const std::function<void (int)>& beforeBlock = {});
-
-/** Deterministic white noise in -amplitude..amplitude on every channel (independent per channel). */
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude, juce::int64 seed);
 
 /** The component state that the host stores for the instance: the processor's own block
     followed by the framework's bypass trailer. */

@@ -1,10 +1,15 @@
 #include "PluginHost.h"
 
+#include "support/CaseName.h"
+#include "support/ProcessorCalls.h"
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace solvar::host;
+using namespace solvar::test;
 
 namespace
 {
@@ -284,4 +289,4 @@ INSTANTIATE_TEST_SUITE_P (
                        BadInputCase { "InfinityLeft", std::numeric_limits<float>::infinity(), 0.25f },
                        BadInputCase { "MinusInfinityRight", -0.25f, -std::numeric_limits<float>::infinity() },
                        BadInputCase { "Denormals", 1.0e-40f, -1.0e-42f }, BadInputCase { "Huge", 3.0e38f, -3.0e38f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());

@@ -1,4 +1,6 @@
 #include "PluginHost.h"
+
+#include "support/ProcessorCalls.h"
 #include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <string>
 
 using namespace solvar::host;
+using namespace solvar::test;
 
 namespace
 {
@@ -111,13 +114,12 @@ TEST (HostState, RoundTripThroughTheHostRestoresEveryValueAndTheBypassInANewInst
 
     source->getBypassParameter()->setValueNotifyingHost (1.0f);
 
-    juce::MemoryBlock saved;
-    source->getStateInformation (saved);
+    const auto saved = savedState (*source);
     const auto sourceComponent = componentState (*source);
 
     auto restored = createPreparedInstance (juce::AudioChannelSet::stereo(), 512);
     ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    restore (*restored, saved);
 
     const std::map<juce::String, float> expected {
         { "transient", 37.5f }, { "tail", -35.5f }, { "mix", 33.3f }, { "input_trim", -3.5f }, { "output_trim", 12.0f },
@@ -154,16 +156,6 @@ TEST (HostState, HostileProjectStatesAreRefusedAndAGoodOneStillRestores)
     const auto before = savedValues (*instance);
     ASSERT_FLOAT_EQ (before.at ("mix"), 40.0f);
 
-    const auto repeated = [] (const std::string& unit, int times)
-    {
-        std::string text;
-
-        for (int i = 0; i < times; ++i)
-            text += unit;
-
-        return text;
-    };
-
     const std::string good = R"(<Parameters><PARAM id="mix" value="50"/>)";
     const std::string hostile[] = {
         // Nested 200,000 levels deep behind close markup in quoted values: deep enough for the
@@ -177,11 +169,10 @@ TEST (HostState, HostileProjectStatesAreRefusedAndAGoodOneStillRestores)
 
     for (const auto& text : hostile)
     {
-        setComponentState (*instance,
-                           solvar::test::stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
+        setComponentState (*instance, stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
         EXPECT_EQ (savedValues (*instance), before) << text.substr (0, 80);
     }
 
-    setComponentState (*instance, solvar::test::stateBlock (juce::String (good + "</Parameters>")));
+    setComponentState (*instance, stateBlock (juce::String (good + "</Parameters>")));
     EXPECT_FLOAT_EQ (savedValues (*instance).at ("mix"), 50.0f);
 }

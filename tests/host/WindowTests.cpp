@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -14,8 +16,6 @@ namespace
 
 constexpr int editorWidth = 650;
 constexpr int editorHeight = 420;
-
-void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 struct XWindowInfo
 {
@@ -123,7 +123,7 @@ TEST (Window, EditorViewIs650By420NotResizableAndReopens)
 
             for (int attempt = 0; attempt < 100 && ! showing; ++attempt)
             {
-                pumpMessages (50);
+                solvar::test::dispatchMessages (50);
                 showing = pluginWindowIsShowing (windowsBelow (display.get(), hostWindow));
             }
 
@@ -134,7 +134,7 @@ TEST (Window, EditorViewIs650By420NotResizableAndReopens)
         }
 
         editor.reset();
-        pumpMessages (100);
+        solvar::test::dispatchMessages (100);
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
     }
 }

@@ -6,6 +6,7 @@
 
 using QuorvexUI::QuorvexLookAndFeel;
 using Kind = solvar::test::RecordedCall::Kind;
+using solvar::test::callsOf;
 using solvar::test::pumpMessagesUntil;
 using solvar::test::RecordedCall;
 using solvar::test::RecordingGraphics;
@@ -35,17 +36,10 @@ std::vector<juce::Point<float>> pathVertices (const juce::Path& path)
     return points;
 }
 
-std::vector<RecordedCall> ofKind (const std::vector<RecordedCall>& calls, Kind kind)
-{
-    std::vector<RecordedCall> result;
-    std::copy_if (calls.begin(), calls.end(), std::back_inserter (result), [kind] (auto& c) { return c.kind == kind; });
-    return result;
-}
-
 // Text arrives as glyph runs; comparing them with a reference drawing checks the text's rectangle and fitting.
 std::vector<RecordedCall> glyphRuns (const std::vector<RecordedCall>& calls)
 {
-    return ofKind (calls, Kind::drawGlyphs);
+    return callsOf (calls, Kind::drawGlyphs);
 }
 std::vector<RecordedCall> glyphRuns (const RecordingGraphics& rec) { return glyphRuns (rec.calls); }
 
@@ -350,7 +344,7 @@ TEST (PopupMenuDrawing, ItemWithShortcutAndSubMenuLaysOutItsThreeParts)
     expected.insert (expected.end(), shortcut.begin(), shortcut.end());
     expectSameText (glyphRuns (calls), expected);
 
-    const auto arrows = ofKind (calls, Kind::fillPath);
+    const auto arrows = callsOf (calls, Kind::fillPath);
     ASSERT_EQ (arrows.size(), 1u);
     EXPECT_EQ (arrows[0].colour(), text);
     EXPECT_EQ (pathVertices (arrows[0].path),
@@ -366,7 +360,7 @@ TEST (PopupMenuDrawing, LongTextIsFittedIntoTheRoomLeftOfTheArrow)
 
     expectSameText (glyphRuns (calls), fittedText (lookAndFeel, longText, { 40, 48, 154, 24 },
                                                    juce::Justification::centredLeft, juce::Colour (0xb2ffffff)));
-    EXPECT_TRUE (ofKind (calls, Kind::fillRect).empty());
+    EXPECT_TRUE (callsOf (calls, Kind::fillRect).empty());
 }
 
 TEST (PopupMenuDrawing, NarrowItemsLoseTheirMainTextAndShareTheInsetWithTheShortcut)
@@ -414,8 +408,8 @@ TEST (PopupMenuDrawing, InactiveItemsFadeTheirOwnColourOrWhite)
         ASSERT_EQ (runs.size(), 2u);
         EXPECT_EQ (runs[0].colour(), expected);
         EXPECT_EQ (runs[1].colour(), expected);
-        ASSERT_EQ (ofKind (calls, Kind::fillPath).size(), 1u);
-        EXPECT_EQ (ofKind (calls, Kind::fillPath)[0].colour(), expected);
+        ASSERT_EQ (callsOf (calls, Kind::fillPath).size(), 1u);
+        EXPECT_EQ (callsOf (calls, Kind::fillPath)[0].colour(), expected);
     }
 }
 

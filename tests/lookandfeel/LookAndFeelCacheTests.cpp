@@ -1,4 +1,5 @@
 #include "lookandfeel/QuorvexLookAndFeel.h"
+#include "support/Bits.h"
 #include "support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 using QuorvexUI::QuorvexLookAndFeel;
 using solvar::test::RecordedCall;
 using solvar::test::RecordingGraphics;
+using solvar::test::sameBits;
 
 namespace
 {
@@ -64,21 +66,6 @@ juce::Image referenceGrain (int width, int height)
     }
 
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-        return false;
-
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-
-    return true;
 }
 } // namespace
 
@@ -227,8 +214,8 @@ TEST (GrainTexture, IsThe3000SeededDotsAndTheSameForEveryLookAndFeel)
     const auto b = noiseTexture (two, 650, 420);
     ASSERT_TRUE (a.isValid() && b.isValid());
     EXPECT_FALSE (a == b);
-    EXPECT_TRUE (samePixels (a, b));
-    EXPECT_TRUE (samePixels (a, referenceGrain (650, 420)));
+    EXPECT_TRUE (sameBits (a, b));
+    EXPECT_TRUE (sameBits (a, referenceGrain (650, 420)));
 
     // Only faint white and faint black: a lone dot reaches alpha 4 or 10, two overlapping ones a little more.
     int marked = 0;
@@ -257,7 +244,7 @@ TEST (GrainTexture, DotsScaleWithTheSize)
 {
     QuorvexLookAndFeel lookAndFeel;
     const auto rebuilt = noiseTexture (lookAndFeel, 1300, 840);
-    EXPECT_TRUE (samePixels (rebuilt, referenceGrain (1300, 840)));
+    EXPECT_TRUE (sameBits (rebuilt, referenceGrain (1300, 840)));
 
     // The same generator run: every dot of the small texture has its twin at twice the coordinates.
     const auto small = noiseTexture (lookAndFeel, 650, 420);

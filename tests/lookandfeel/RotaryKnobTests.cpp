@@ -1,4 +1,6 @@
 #include "lookandfeel/QuorvexLookAndFeel.h"
+#include "support/CaseName.h"
+#include "support/KnobSweep.h"
 #include "support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +9,14 @@
 #include <optional>
 
 using QuorvexUI::QuorvexLookAndFeel;
+using solvar::test::kEndAngle;
+using solvar::test::kStartAngle;
 using solvar::test::RecordedCall;
 using solvar::test::RecordingGraphics;
 
 namespace
 {
 constexpr float kPi = juce::MathConstants<float>::pi;
-constexpr float kStartAngle = -0.75f * kPi;
-constexpr float kEndAngle = 0.75f * kPi;
 
 // A 200 x 200 knob: base radius r = 200 * 0.5 / 1.3, body H = 0.85 r, cap N = 0.9 H.
 constexpr int kKnobSize = 200;
@@ -519,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P (
                        BandCase {
                            "FallbackAtTheNearEnd", {}, {}, {}, 1.0f, 100.0, -100.0, 100.0, 20.0, 80.0f / 120.0f },
                        BandCase { "FallbackOnAZeroWidthRange", {}, {}, {}, 0.0f, 5.0, 5.0, 5.0, 5.0, 0.0f }),
-    [] (const ::testing::TestParamInfo<BandCase>& testInfo) { return std::string (testInfo.param.name); });
+    solvar::test::CaseName());
 
 //==============================================================================
 TEST (RotaryKnobFaceCache, OneFacePerSizeSharedAcrossKnobsPositionsAndAngles)

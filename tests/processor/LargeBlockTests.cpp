@@ -1,8 +1,13 @@
 // Hosts that render offline hand over blocks of up to a million samples, on threads whose stack
 // may be small; the plug-in runs inside the host's process, so a crash here takes the session down.
 
-#include "support/SolvarProcessor.h"
+#include "support/Bits.h"
+#include "support/CaseName.h"
+#include "support/ProcessorCalls.h"
 #include "support/ProcessorRuns.h"
+#include "support/Signals.h"
+#include "support/SolvarProcessor.h"
+#include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +45,16 @@ namespace
     TEST_P (ProcessorLargeBlocks, OneBlockOnASmallStackEqualsTheSameAudioInBlocksOf512)
     {
         const auto c = GetParam();
-        const auto input = enginetest::makeDrumSignal (c.hostBlock, test::hostSampleRate);
-
         juce::AudioBuffer<float> original (2, c.hostBlock);
-        test::fillFromSignal (original, input, 0);
+        test::SignalLoop (test::makeDrumSignal (c.hostBlock, test::hostSampleRate)).fill (original);
 
         SolvarAudioProcessor whole;
         applySettings (whole);
         whole.prepareToPlay (test::hostSampleRate, c.preparedBlock);
         juce::AudioBuffer<float> actual (original);
 
-        ASSERT_TRUE (
-            test::runOnThread (test::smallStackBytes, [&] { test::processInBlocks (whole, actual, c.hostBlock); }));
+        ASSERT_TRUE (test::runOnThreadWithStack (test::smallStackBytes,
+                                                 [&] { test::processInBlocks (whole, actual, c.hostBlock); }));
 
         SolvarAudioProcessor inBlocks;
         applySettings (inBlocks);

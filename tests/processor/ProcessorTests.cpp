@@ -1,8 +1,12 @@
+#include "support/Bits.h"
+#include "support/CaseName.h"
+#include "support/ProcessorCalls.h"
 #include "support/SolvarProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -47,30 +51,6 @@ juce::AudioBuffer<float> constantSignal (int numChannels, int numSamples, float 
     return buffer;
 }
 
-/** Processes the whole buffer in place, in consecutive blocks of the given size. */
-void processInBlocks (SolvarAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize)
-{
-    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-    {
-        const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        processBlock (processor, block);
-    }
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
-
 /** Index of the first sample from which on every sample equals the input bit for bit, or -1. */
 int firstIndexOfPassThrough (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
 {
@@ -94,14 +74,6 @@ void setShapingAmounts (SolvarAudioProcessor& processor, float transient, float 
     floatParameter (processor, "transient") = transient;
     floatParameter (processor, "tail") = tail;
     floatParameter (processor, "mix") = mix;
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
 }
 } // namespace
 
@@ -302,8 +274,8 @@ TEST (ProcessorBlocks, ZeroMaximumBlockSizePreparesLikeOneSample)
     const auto withNegative = run (-5);
     const auto withOne = run (1);
 
-    EXPECT_TRUE (sameSamples (withZero, withOne));
-    EXPECT_TRUE (sameSamples (withNegative, withOne));
+    EXPECT_TRUE (sameBits (withZero, withOne));
+    EXPECT_TRUE (sameBits (withNegative, withOne));
 }
 
 TEST (ProcessorBlocks, OutputDoesNotDependOnHowTheHostSplitsBlocks)
@@ -328,7 +300,7 @@ TEST (ProcessorBlocks, OutputDoesNotDependOnHowTheHostSplitsBlocks)
         const std::pair<int, int> splits[] = { { 512, 512 }, { 512, 1 }, { 64, 1000 }, { 1000, 333 } };
 
         for (const auto& [prepared, block] : splits)
-            EXPECT_TRUE (sameSamples (run (prepared, block), reference))
+            EXPECT_TRUE (sameBits (run (prepared, block), reference))
                 << rate << " Hz, prepared " << prepared << ", blocks of " << block;
     }
 }
@@ -425,7 +397,7 @@ TEST (ProcessorBlocks, EmptyBlockChangesNothingAndTheRampContinues)
     processBlock (processor, empty);
     processBlock (processor, tail);
 
-    EXPECT_TRUE (sameSamples (actual, expected));
+    EXPECT_TRUE (sameBits (actual, expected));
 }
 
 TEST (ProcessorTrims, JumpsRampLinearlyOver20Milliseconds)
@@ -529,7 +501,7 @@ TEST_P (ProcessorWiring, EqualsTrimEngineTrimBuiltFromTheParts)
         outputGain.process (context);
     }
 
-    EXPECT_TRUE (sameSamples (actual, expected));
+    EXPECT_TRUE (sameBits (actual, expected));
 }
 
 // Transient and tail differ in every row, so a swap shows; most mixes lie well below 100, so a
@@ -566,7 +538,7 @@ TEST (ProcessorPreparation, NewRateGivesTheEngineOfAFreshPreparation)
     processInBlocks (fresh, expected, 256);
     processInBlocks (reprepared, actual, 256);
 
-    EXPECT_TRUE (sameSamples (actual, expected));
+    EXPECT_TRUE (sameBits (actual, expected));
 }
 
 //==============================================================================

@@ -11,8 +11,9 @@
 // so calls from JUCE, the standard library and our own code land here, and each call is
 // forwarded to the next definition (the C library's, or a sanitizer's in front of it).
 
-#include "support/SolvarProcessor.h"
+#include "support/CaseName.h"
 #include "support/ProcessorRuns.h"
+#include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
 
@@ -412,18 +413,18 @@ namespace
 
         long allocations = 0, locks = 0;
 
-        const bool ran = test::runOnThread (test::smallStackBytes,
-                                            [&]
-                                            {
-                                                host.run (
-                                                    [&] (auto&& processNow)
-                                                    {
-                                                        ScopedCallCounter counter;
-                                                        processNow();
-                                                        allocations += counter.allocations();
-                                                        locks += counter.locks();
-                                                    });
-                                            });
+        const bool ran = test::runOnThreadWithStack (test::smallStackBytes,
+                                                     [&]
+                                                     {
+                                                         host.run (
+                                                             [&] (auto&& processNow)
+                                                             {
+                                                                 ScopedCallCounter counter;
+                                                                 processNow();
+                                                                 allocations += counter.allocations();
+                                                                 locks += counter.locks();
+                                                             });
+                                                     });
 
         ASSERT_TRUE (ran);
         EXPECT_EQ (allocations, 0);

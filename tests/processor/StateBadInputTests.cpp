@@ -1,5 +1,8 @@
-#include "support/SolvarProcessor.h"
 #include "processor/StateXml.h"
+#include "support/Bits.h"
+#include "support/CaseName.h"
+#include "support/SolvarProcessor.h"
+#include "support/StateBlock.h"
 #include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +99,6 @@ std::string stateBytes (const std::string& text)
     return bytesOf (stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
 }
 
-void putLengthField (std::string& bytes, juce::uint32 length)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[4 + i] = (char) ((length >> (8 * i)) & 0xff);
-}
-
 std::string randomBytes (juce::Random& random, int maxLength)
 {
     std::string bytes ((size_t) random.nextInt (maxLength + 1), '\0');
@@ -110,17 +107,6 @@ std::string randomBytes (juce::Random& random, int maxLength)
         byte = (char) random.nextInt (256);
 
     return bytes;
-}
-
-std::string repeated (const std::string& unit, int times)
-{
-    std::string text;
-    text.reserve (unit.size() * (size_t) times);
-
-    for (int i = 0; i < times; ++i)
-        text += unit;
-
-    return text;
 }
 
 int treeDepth (const juce::ValueTree& tree)
@@ -151,12 +137,9 @@ protected:
     void SetUp() override
     {
         // Away from the defaults, so that a restore that should not happen would show.
-        const float values[] = { -20.0f, 30.0f, 60.0f, -3.0f, 2.5f };
+        setPlainValues (processor, valuesAwayFromDefaults);
 
-        for (int i = 0; i < numParameters; ++i)
-            floatParameter (processor, i) = values[i];
-
-        processor.getStateInformation (validState);
+        validState = savedState (processor);
         valid = bytesOf (validState);
     }
 
@@ -193,7 +176,7 @@ protected:
         ASSERT_LE (treeDepth (tree), nestingBound) << describe (blob);
 
         // Back to the known state, so the next blob starts from the same place.
-        processor.setStateInformation (validState.getData(), (int) validState.getSize());
+        restore (processor, validState);
     }
 
     /** Runs the feeding on a thread with the stack a Windows host thread may have. */
@@ -314,7 +297,7 @@ TEST_F (StateBadInput, RandomBytesChangeNothing)
 
             // The same with a good magic number and a random length field in front.
             for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
-                feed ("\x56\x43\x32\x21" + randomBytes (random, 4) + randomBytes (random, 96));
+                feed (stateMagic + randomBytes (random, 4) + randomBytes (random, 96));
         });
 
     EXPECT_EQ (unchanged, fed);
@@ -424,10 +407,7 @@ TEST_P (StateCrafted, IsRefusedOnASmallStackWithNothingChanged)
     }
 
     SolvarAudioProcessor processor;
-    const float values[] = { -20.0f, 30.0f, 60.0f, -3.0f, 2.5f };
-
-    for (int i = 0; i < numParameters; ++i)
-        floatParameter (processor, i) = values[i];
+    setPlainValues (processor, valuesAwayFromDefaults);
 
     const auto valuesBefore = plainValues (processor);
     const auto treeBefore = processor.parameters.copyState().toXmlString();

@@ -1,4 +1,7 @@
+#include "support/Bits.h"
+#include "support/CaseName.h"
 #include "support/SolvarProcessor.h"
+#include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +12,10 @@ using namespace solvar::test;
 
 namespace
 {
-using Values = std::array<float, numParameters>;
+const PlainValues defaults { 0.0f, 0.0f, 100.0f, 0.0f, 0.0f };
 
-const Values defaults { 0.0f, 0.0f, 100.0f, 0.0f, 0.0f };
-
-// Values a restore would visibly change, in layout order.
-const Values before { -20.0f, 30.0f, 60.0f, -3.0f, 2.5f };
+// Values a restore would visibly change.
+const PlainValues& before = valuesAwayFromDefaults;
 
 const juce::String declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
@@ -35,25 +36,12 @@ const juce::String fullDocument = R"(<Parameters>)"
                                   R"(<PARAM id="output_trim" value="-5.0"/>)"
                                   R"(</Parameters>)";
 
-void setValues (SolvarAudioProcessor& processor, const Values& values)
-{
-    for (int i = 0; i < numParameters; ++i)
-        floatParameter (processor, i) = values[(size_t) i];
-}
-
-void expectValues (SolvarAudioProcessor& processor, const Values& expected)
+void expectValues (SolvarAudioProcessor& processor, const PlainValues& expected)
 {
     const auto actual = plainValues (processor);
 
     for (int i = 0; i < numParameters; ++i)
         EXPECT_FLOAT_EQ (actual[(size_t) i], expected[(size_t) i]) << floatParameter (processor, i).paramID;
-}
-
-juce::MemoryBlock savedState (SolvarAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 std::unique_ptr<juce::XmlElement> savedXml (SolvarAudioProcessor& processor)
@@ -64,9 +52,7 @@ std::unique_ptr<juce::XmlElement> savedXml (SolvarAudioProcessor& processor)
 
 juce::MemoryBlock withLengthField (juce::MemoryBlock block, juce::uint32 length)
 {
-    for (size_t i = 0; i < 4; ++i)
-        block[4 + i] = (char) ((length >> (8 * i)) & 0xff);
-
+    putLengthField (block, length);
     return block;
 }
 } // namespace
@@ -105,7 +91,7 @@ TEST (StateSave, ReplacesWhateverTheBlockHeld)
 TEST (StateSave, WritesTheCurrentValues)
 {
     SolvarAudioProcessor processor;
-    setValues (processor, { -37.5f, 12.5f, 50.0f, -6.0f, 12.0f });
+    setPlainValues (processor, { -37.5f, 12.5f, 50.0f, -6.0f, 12.0f });
 
     EXPECT_EQ (savedXmlText (processor), declaration + " " +
                                              R"(<Parameters>)"
@@ -120,7 +106,7 @@ TEST (StateSave, WritesTheCurrentValues)
 TEST (StateRestore, RoundTripIntoANewInstance)
 {
     SolvarAudioProcessor source;
-    setValues (source, { -37.4f, 99.9f, 33.3f, -11.9f, 0.1f });
+    setPlainValues (source, { -37.4f, 99.9f, 33.3f, -11.9f, 0.1f });
     const auto block = savedState (source);
 
     SolvarAudioProcessor destination;
@@ -149,7 +135,7 @@ TEST_P (StateRejected, ChangesNoParameter)
 {
     const auto& c = GetParam();
     SolvarAudioProcessor processor;
-    setValues (processor, before);
+    setPlainValues (processor, before);
     const auto treeBefore = processor.parameters.copyState().toXmlString();
 
     const auto block = c.make();
@@ -201,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (StateRestore, LengthFieldBeyondTheDataIsCutToTheBytesPresent)
 {
     SolvarAudioProcessor processor;
-    setValues (processor, before);
+    setPlainValues (processor, before);
     restore (processor, withLengthField (stateBlock (fullDocument), 100000));
     expectValues (processor, { 11.0f, -22.0f, 33.0f, 4.0f, -5.0f });
 }
@@ -209,7 +195,7 @@ TEST (StateRestore, LengthFieldBeyondTheDataIsCutToTheBytesPresent)
 TEST (StateRestore, RootTagIsComparedWithoutRegardToCase)
 {
     SolvarAudioProcessor processor;
-    setValues (processor, before);
+    setPlainValues (processor, before);
 
     restore (processor, stateBlock (R"(<parameters><PARAM id="mix" value="50"/></parameters>)"));
     expectValues (processor, { 0.0f, 0.0f, 50.0f, 0.0f, 0.0f });
@@ -227,7 +213,7 @@ TEST (StateRestore, RootTagIsComparedWithoutRegardToCase)
 TEST (StateRestore, PartialDocumentResetsTheRestToDefaults)
 {
     SolvarAudioProcessor processor;
-    setValues (processor, before);
+    setPlainValues (processor, before);
     restore (processor, stateBlock (R"(<Parameters><PARAM id="mix" value="50"/></Parameters>)"));
     expectValues (processor, { 0.0f, 0.0f, 50.0f, 0.0f, 0.0f });
 
@@ -273,7 +259,7 @@ struct RestoredValueCase
 {
     const char* name;
     const char* children;
-    Values expected;
+    PlainValues expected;
 };
 
 class StateRestoredValues : public ::testing::TestWithParam<RestoredValueCase>
@@ -285,7 +271,7 @@ TEST_P (StateRestoredValues, AreSnappedAndClamped)
 {
     const auto& c = GetParam();
     SolvarAudioProcessor processor;
-    setValues (processor, before);
+    setPlainValues (processor, before);
     restore (processor, stateBlock (juce::String ("<Parameters>") + c.children + "</Parameters>"));
     expectValues (processor, c.expected);
 

@@ -1,5 +1,5 @@
-#include "support/SolvarProcessor.h"
 #include "processor/StateXml.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // test) on a thread that first installs a seccomp filter allowing only exit and exit_group, so
 // that any other system call on that thread kills the whole child with SIGSYS.
 
-#include "support/SolvarProcessor.h"
+#include "support/CaseName.h"
 #include "support/ProcessorRuns.h"
+#include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +82,17 @@ namespace
         const rlimit noCoreDumps { 0, 0 };
         setrlimit (RLIMIT_CORE, &noCoreDumps);
 
-        test::runOnThread (test::smallStackBytes,
-                           [&]
-                           {
-                               if (! forbidSystemCalls())
-                                   endChild (filterRefused);
+        const auto filteredJob = [&]
+        {
+            if (! forbidSystemCalls())
+                endChild (filterRefused);
 
-                               job();
-                               endChild (0);
-                           });
+            job();
+            endChild (0);
+        };
 
+        // The job ends the child itself, so coming back here means the thread never ran it.
+        [[maybe_unused]] const bool ran = test::runOnThreadWithStack (test::smallStackBytes, filteredJob);
         endChild (threadFailed);
     }
 

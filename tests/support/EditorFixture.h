@@ -3,7 +3,9 @@
 #include "editor/SolvarAudioProcessorEditor.h"
 #include "lookandfeel/QuorvexLookAndFeel.h"
 #include "processor/SolvarAudioProcessor.h"
+#include "support/EditorSession.h"
 #include "support/MessagePump.h"
+#include "support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +64,15 @@ inline juce::Label* findTextBox (juce::Slider& knob)
     return nullptr;
 }
 
-/** Deletes an editor the way the framework's plug-in wrappers do: the processor hears of it first. */
-template <typename EditorType>
-void closeEditor (juce::AudioProcessor& processor, std::unique_ptr<EditorType>& editor)
+/** Paints the editor and returns the one image that it drew: the cached background layer. */
+inline juce::Image paintAndTakeBackground (juce::Component& editor)
 {
-    if (editor != nullptr)
-        processor.editorBeingDeleted (editor.get());
+    RecordingGraphics rec;
+    editor.paint (rec.g);
 
-    editor.reset();
+    const auto images = rec.callsOf (RecordedCall::Kind::drawImage);
+    EXPECT_EQ (images.size(), 1u);
+    return images.empty() ? juce::Image() : images.front().image;
 }
 
 /** A processor with its editor made and closed the way a host's wrapper does it. */

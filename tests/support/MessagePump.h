@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil does not exist;
-// this is the call with which it delivers one message.
+// The plug-in and its unit tests are built without modal loops, so MessageManager::runDispatchLoopUntil
+// does not exist there; this is the call with which that loop delivers one message.
 namespace juce::detail
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);

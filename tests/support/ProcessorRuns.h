@@ -1,20 +1,17 @@
 #pragma once
 
-/*  Running the processor the way a host's audio thread does: on a thread of a given stack size,
-    block by block, with the five parameters moving between blocks. Once the processor and its
-    buffer exist, nothing here allocates, locks or calls the system, so it can run where the
-    tests forbid all three.
+/*  Running the processor the way a host's audio thread does: block by block, with the five
+    parameters moving between blocks. Once the processor and its buffer exist, nothing here
+    allocates, locks or calls the system, so it can run where the tests forbid all three.
 */
 
 #include "support/Signals.h"
-#include "processor/SolvarAudioProcessor.h"
+#include "support/SolvarProcessor.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <functional>
+#include <atomic>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 namespace solvar::test
@@ -25,82 +22,6 @@ constexpr double hostSampleRate = 48000.0;
 
 /** The largest block the tests hand over: what hosts send when they render offline. */
 constexpr int millionSamples = 1 << 20;
-
-/** The stack the tests give the audio thread, half of the smallest common default. */
-constexpr size_t smallStackBytes = 512 * 1024;
-
-/** Runs job on a new juce::Thread with the given stack size; false when the thread did not run. */
-inline bool runOnThread (size_t stackBytes, std::function<void()> job)
-{
-    struct Runner final : juce::Thread
-    {
-        Runner (size_t stack, std::function<void()> j) : juce::Thread ("Solvar test audio", stack), job (std::move (j))
-        {
-        }
-
-        void run() override { job(); }
-
-        std::function<void()> job;
-    };
-
-    Runner runner (stackBytes, std::move (job));
-    return runner.startThread() && runner.waitForThreadToExit (-1);
-}
-
-/** Switches the processor to a mono input and output; false when it refuses. */
-inline bool useMonoLayout (SolvarAudioProcessor& processor)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::mono());
-    return processor.setBusesLayout (layout);
-}
-
-/** Sets a parameter to a plain value in its own range, as a host's automation would. */
-inline void setPlainValue (SolvarAudioProcessor& processor, const juce::ParameterID& id, float plain)
-{
-    auto* parameter = processor.parameters.getParameter (id.getParamID());
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
-/** Fills the buffer's channels (left, then right) from a looping signal, starting at position;
-    returns the position after the last sample taken.
-*/
-inline int fillFromSignal (juce::AudioBuffer<float>& buffer, const enginetest::StereoSignal& signal, int position)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i, position = (position + 1) % signal.size())
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            buffer.setSample (channel, i, (channel == 0 ? signal.left : signal.right)[(size_t) position]);
-
-    return position;
-}
-
-/** Runs the buffer through the processor in consecutive blocks of blockSize (the last one shorter). */
-inline void processInBlocks (SolvarAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize)
-{
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-    {
-        const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        processor.processBlock (block, midi);
-    }
-}
-
-/** True when both buffers hold the same channels, samples and bits. */
-inline bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
 
 /** The five raw values that processBlock reads, moved to random values in their ranges by
     atomic stores alone, which is how a host's automation reaches the audio thread.
@@ -168,7 +89,7 @@ inline std::vector<HostPlan> hostPlans()
 class HostRun
 {
 public:
-    explicit HostRun (const HostPlan& p) : plan (p), signal (enginetest::makeDrumSignal (48000, hostSampleRate))
+    explicit HostRun (const HostPlan& p) : plan (p), source (makeDrumSignal (48000, hostSampleRate))
     {
         if (plan.mono)
             layoutAccepted = useMonoLayout (processor);
@@ -184,7 +105,6 @@ public:
     void run (AroundBlock&& aroundBlock)
     {
         juce::MidiBuffer midi;
-        int position = 0;
 
         for (int i = 0; i < plan.numBlocks; ++i)
         {
@@ -192,7 +112,7 @@ public:
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, n);
 
             parameters.move();
-            position = fillFromSignal (block, signal, position);
+            source.fill (block);
             aroundBlock ([&] { processor.processBlock (block, midi); });
         }
     }
@@ -202,7 +122,7 @@ public:
     bool layoutAccepted = true;
 
 private:
-    const enginetest::StereoSignal signal;
+    SignalLoop source;
     juce::AudioBuffer<float> buffer;
     MovingParameters parameters { processor };
 };

@@ -5,7 +5,7 @@ namespace solvar::test
 
 RecordingContext::RecordingContext (juce::Rectangle<int> deviceBounds) { state.clip = deviceBounds; }
 
-std::vector<RecordedCall> RecordingContext::callsOf (RecordedCall::Kind kind) const
+std::vector<RecordedCall> callsOf (const std::vector<RecordedCall>& calls, RecordedCall::Kind kind)
 {
     std::vector<RecordedCall> result;
 
@@ -14,6 +14,11 @@ std::vector<RecordedCall> RecordingContext::callsOf (RecordedCall::Kind kind) co
             result.push_back (call);
 
     return result;
+}
+
+std::vector<RecordedCall> RecordingContext::callsOf (RecordedCall::Kind kind) const
+{
+    return test::callsOf (calls, kind);
 }
 
 RecordedCall& RecordingContext::record (RecordedCall::Kind kind)

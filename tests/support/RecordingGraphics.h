@@ -71,6 +71,9 @@ struct RecordedCall
     juce::Colour colour() const { return fill.isColour() ? fill.colour : juce::Colour(); }
 };
 
+/** The calls of one kind, in order. */
+std::vector<RecordedCall> callsOf (const std::vector<RecordedCall>& calls, RecordedCall::Kind kind);
+
 /** The recording context itself; RecordingGraphics below pairs it with a juce::Graphics. */
 class RecordingContext final : public juce::LowLevelGraphicsContext
 {

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "processor/TransientShaper.h"
+/*  Test signals. Tests compare against fixed numbers and between runs, so each maker gives the
+    same samples for the same arguments, bit for bit, on every run.
+*/
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-namespace solvar::enginetest
+namespace solvar::test
 {
 
 /** A stereo test signal. */
@@ -47,37 +51,55 @@ inline StereoSignal makeDrumSignal (int numSamples, double sampleRate, juce::int
     return signal;
 }
 
-/** Prepares an engine for a stereo layout. */
-inline void prepareEngine (TransientShaper& engine, double sampleRate, int maxBlock)
+/** White noise in -amplitude..amplitude on every channel (independent per channel). */
+inline juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude, juce::int64 seed)
 {
-    engine.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlock), 2 });
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+
+    return buffer;
 }
 
-/** The parameter block with the given amounts and mix. */
-inline ShaperParameters amounts (float transient, float tail, float mix)
+/** Hands out a stereo signal in consecutive pieces, from its start again after its end, so that a
+    long run hears music-like audio rather than the same block again and again. Copying allocates
+    nothing, locks nothing and calls the system for nothing.
+*/
+class SignalLoop
 {
-    ShaperParameters p;
-    p.transientAmount = transient;
-    p.tailAmount = tail;
-    p.wetMix = mix;
-    return p;
-}
+public:
+    explicit SignalLoop (StereoSignal s) : signal (std::move (s)) {}
 
-/** Runs a signal through the engine in place in blocks of blockSize, giving the parameters before each block. */
-inline void runBlocks (TransientShaper& engine, StereoSignal& signal, int blockSize, const ShaperParameters& parameters)
-{
-    for (int start = 0; start < signal.size(); start += blockSize)
+    /** Copies the next numSamples samples of each side; right may be null, for mono. */
+    void fill (float* left, float* right, int numSamples) noexcept
     {
-        const int length = std::min (blockSize, signal.size() - start);
-        engine.setParameters (parameters);
-        engine.process (signal.left.data() + start, signal.right.data() + start, length);
+        for (int done = 0; done < numSamples;)
+        {
+            const int chunk = std::min (numSamples - done, signal.size() - position);
+            std::memcpy (left + done, signal.left.data() + position, sizeof (float) * (size_t) chunk);
+
+            if (right != nullptr)
+                std::memcpy (right + done, signal.right.data() + position, sizeof (float) * (size_t) chunk);
+
+            done += chunk;
+            position = (position + chunk) % signal.size();
+        }
     }
-}
 
-/** True when both vectors hold the same bits. */
-inline bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
+    /** Fills a mono or stereo buffer: its first channel from the left side, its second from the right. */
+    void fill (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        jassert (buffer.getNumChannels() == 1 || buffer.getNumChannels() == 2);
+        fill (buffer.getWritePointer (0), buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr,
+              buffer.getNumSamples());
+    }
 
-} // namespace solvar::enginetest
+private:
+    StereoSignal signal;
+    int position = 0;
+};
+
+} // namespace solvar::test

@@ -1,11 +1,13 @@
 #pragma once
 
+/*  Reaching into the product's own processor: its parameters by position or ID, the raw values
+    its audio thread reads, and the text of its saved state.
+*/
+
 #include "processor/SolvarAudioProcessor.h"
-#include "support/StateBlock.h"
+#include "support/ProcessorCalls.h"
 
 #include <array>
-#include <cstring>
-#include <string>
 
 namespace solvar::test
 {
@@ -30,9 +32,15 @@ inline juce::AudioParameterFloat& floatParameter (SolvarAudioProcessor& processo
 }
 
 /** Plain values of the five parameters, in layout order. */
-inline std::array<float, numParameters> plainValues (SolvarAudioProcessor& processor)
+using PlainValues = std::array<float, numParameters>;
+
+/** In-range values away from every default, in layout order, so that a restore shows. */
+constexpr PlainValues valuesAwayFromDefaults { -20.0f, 30.0f, 60.0f, -3.0f, 2.5f };
+
+/** The plain values the five parameters hold. */
+inline PlainValues plainValues (SolvarAudioProcessor& processor)
 {
-    std::array<float, numParameters> values {};
+    PlainValues values {};
 
     for (int i = 0; i < numParameters; ++i)
         values[(size_t) i] = floatParameter (processor, i).get();
@@ -40,24 +48,19 @@ inline std::array<float, numParameters> plainValues (SolvarAudioProcessor& proce
     return values;
 }
 
-/** Bitwise comparison, so that a NaN equals itself and 0 differs from -0. */
-inline bool sameBits (const std::array<float, numParameters>& a, const std::array<float, numParameters>& b)
+/** Sets the five parameters to plain values. */
+inline void setPlainValues (SolvarAudioProcessor& processor, const PlainValues& values)
 {
-    return std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0;
+    for (int i = 0; i < numParameters; ++i)
+        floatParameter (processor, i) = values[(size_t) i];
 }
 
-/** Bitwise comparison of two samples. */
-inline bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
-
-/** Names a parameterised case after its row's name field. */
-struct CaseName
+/** Sets a parameter to a plain value in its own range, as a host's automation would. */
+inline void setPlainValue (SolvarAudioProcessor& processor, const juce::ParameterID& id, float plain)
 {
-    template <typename Info>
-    std::string operator() (const Info& testInfo) const
-    {
-        return testInfo.param.name;
-    }
-};
+    auto* parameter = processor.parameters.getParameter (id.getParamID());
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
 
 /** Writes the raw value the audio thread reads, bypassing the parameter's own clamping. */
 inline void storeRawValue (SolvarAudioProcessor& processor, const juce::String& id, float value)
@@ -65,17 +68,16 @@ inline void storeRawValue (SolvarAudioProcessor& processor, const juce::String& 
     processor.parameters.getRawParameterValue (id)->store (value);
 }
 
-/** Hands a block to setStateInformation. */
-inline void restore (SolvarAudioProcessor& processor, const juce::MemoryBlock& block)
+/** Switches the processor to a mono input and output; false when it refuses. */
+inline bool useMonoLayout (SolvarAudioProcessor& processor)
 {
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    return processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
 }
 
 /** The XML text of a saved state, taken from its length field's span. */
 inline juce::String savedXmlText (SolvarAudioProcessor& processor)
 {
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    const auto block = savedState (processor);
 
     if (block.getSize() < 9)
         return {};
@@ -83,13 +85,6 @@ inline juce::String savedXmlText (SolvarAudioProcessor& processor)
     const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
                                    (int) juce::jmin (length, block.getSize() - 8));
-}
-
-/** Runs one block through the processor with an empty MIDI buffer. */
-inline void processBlock (SolvarAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
-{
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
 }
 
 } // namespace solvar::test

@@ -26,4 +26,7 @@ namespace solvar::test
 /** The stack of a Windows thread unless the host asks for more. */
 constexpr size_t windowsDefaultStack = 1024 * 1024;
 
+/** The stack the tests give the audio thread, half of the smallest common default. */
+constexpr size_t smallStackBytes = windowsDefaultStack / 2;
+
 } // namespace solvar::test
