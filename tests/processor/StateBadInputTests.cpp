@@ -196,10 +196,17 @@ protected:
         processor.setStateInformation (validState.getData(), (int) validState.getSize());
     }
 
-    /** Runs the feeding on a thread with the stack a Windows host thread may have. */
+    /** Runs the feeding on a thread with the stack a Windows host thread may have. Accepted states
+        nested up to the bound make the parser recurse that deep, and its frames are several times
+        larger under AddressSanitizer, so there the stack grows to stand for the same budget. */
     void onSmallStack (std::function<void()> feeding)
     {
-        ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack, std::move (feeding)));
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr size_t sanitizerFrameGrowth = 4;
+#else
+        constexpr size_t sanitizerFrameGrowth = 1;
+#endif
+        ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack * sanitizerFrameGrowth, std::move (feeding)));
     }
 
     static std::string describe (const std::string& blob)
@@ -271,12 +278,12 @@ protected:
     }
 
     /** A state with a chain of unknown elements of random depth, most of it shallow, some of it
-        around the bound and some far past it (far enough to overflow a 1 MiB stack), its levels
+        around the bound and some far past it (far enough to overflow the stack), its levels
         drawn from the hidden-close kinds, closed, left open or cut off, sometimes damaged. */
     std::string structured (juce::Random& random) const
     {
         const int depths[] = { random.nextInt (50), nestingBound - 5 + random.nextInt (10),
-                               3000 + random.nextInt (5000) };
+                               5000 + random.nextInt (5000) };
         const int depth = depths[random.nextInt (10) < 7 ? 0 : 1 + random.nextInt (2)];
 
         std::string text = random.nextBool() ? R"(<?xml version="1.0" x="/></a>"?>)" : "";
