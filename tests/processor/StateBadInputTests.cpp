@@ -196,17 +196,11 @@ protected:
         processor.setStateInformation (validState.getData(), (int) validState.getSize());
     }
 
-    /** Runs the feeding on a thread with the stack a Windows host thread may have. Accepted states
-        nested up to the bound make the parser recurse that deep, and its frames are several times
-        larger under AddressSanitizer, so there the stack grows to stand for the same budget. */
+    /** Runs the feeding on a thread with the stack a Windows host thread may have: accepted states
+        nested up to the bound make the parser recurse that deep. */
     void onSmallStack (std::function<void()> feeding)
     {
-#if defined(__SANITIZE_ADDRESS__)
-        constexpr size_t sanitizerFrameGrowth = 4;
-#else
-        constexpr size_t sanitizerFrameGrowth = 1;
-#endif
-        ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack * sanitizerFrameGrowth, std::move (feeding)));
+        ASSERT_TRUE (runOnThreadWithStack (stackForFramesOf (windowsDefaultStack), std::move (feeding)));
     }
 
     static std::string describe (const std::string& blob)
@@ -385,15 +379,26 @@ TEST_F (StateBadInput, EntityTricksChangeNothing)
 
 // Nesting is refused only past a bound far above any real state (which nests two levels):
 // unknown content nested hundreds of levels deep still restores.
+// The bound leaves room on a Windows thread's stack for restoring and saving a state that deep.
 TEST (StateNesting, BoundDecidesBetweenRestoreAndRefusal)
 {
     for (const auto& [depth, expectedMix] : { std::pair { 999, 50.0f }, std::pair { 1001, 30.0f } })
     {
         SolvarAudioProcessor processor;
         floatParameter (processor, "mix") = 30.0f;
-        restore (processor, stateBlock (R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("<a>", depth) +
-                                        repeated ("</a>", depth) + "</Parameters>"));
+        const auto block = stateBlock (R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("<a>", depth) +
+                                       repeated ("</a>", depth) + "</Parameters>");
+        juce::MemoryBlock saved;
+
+        ASSERT_TRUE (runOnThreadWithStack (stackForFramesOf (windowsDefaultStack),
+                                           [&]
+                                           {
+                                               restore (processor, block);
+                                               processor.getStateInformation (saved);
+                                           }));
+
         EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), expectedMix) << depth << " levels";
+        EXPECT_GT (saved.getSize(), 0u);
     }
 }
 

@@ -26,4 +26,15 @@ namespace solvar::test
 /** The stack of a Windows thread unless the host asks for more. */
 constexpr size_t windowsDefaultStack = 1024 * 1024;
 
+/** A stack that holds as many frames as the given one does in a release build: AddressSanitizer's
+    frames are several times larger. */
+constexpr size_t stackForFramesOf (size_t releaseBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return releaseBytes * 4;
+#else
+    return releaseBytes;
+#endif
+}
+
 } // namespace solvar::test
