@@ -179,10 +179,11 @@ protected:
         restore (processor, validState);
     }
 
-    /** Runs the feeding on a thread with the stack a Windows host thread may have. */
+    /** Runs the feeding on a thread with the stack a Windows host thread may have: accepted states
+        nested up to the bound make the parser recurse that deep. */
     void onSmallStack (std::function<void()> feeding)
     {
-        ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack, std::move (feeding)));
+        ASSERT_TRUE (runOnThreadWithStack (stackForFramesOf (windowsDefaultStack), std::move (feeding)));
     }
 
     static std::string describe (const std::string& blob)
@@ -254,12 +255,12 @@ protected:
     }
 
     /** A state with a chain of unknown elements of random depth, most of it shallow, some of it
-        around the bound and some far past it (far enough to overflow a 1 MiB stack), its levels
+        around the bound and some far past it (far enough to overflow the stack), its levels
         drawn from the hidden-close kinds, closed, left open or cut off, sometimes damaged. */
     std::string structured (juce::Random& random) const
     {
         const int depths[] = { random.nextInt (50), nestingBound - 5 + random.nextInt (10),
-                               3000 + random.nextInt (5000) };
+                               5000 + random.nextInt (5000) };
         const int depth = depths[random.nextInt (10) < 7 ? 0 : 1 + random.nextInt (2)];
 
         std::string text = random.nextBool() ? R"(<?xml version="1.0" x="/></a>"?>)" : "";
@@ -361,15 +362,26 @@ TEST_F (StateBadInput, EntityTricksChangeNothing)
 
 // Nesting is refused only past a bound far above any real state (which nests two levels):
 // unknown content nested hundreds of levels deep still restores.
+// The bound leaves room on a Windows thread's stack for restoring and saving a state that deep.
 TEST (StateNesting, BoundDecidesBetweenRestoreAndRefusal)
 {
     for (const auto& [depth, expectedMix] : { std::pair { 999, 50.0f }, std::pair { 1001, 30.0f } })
     {
         SolvarAudioProcessor processor;
         floatParameter (processor, "mix") = 30.0f;
-        restore (processor, stateBlock (R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("<a>", depth) +
-                                        repeated ("</a>", depth) + "</Parameters>"));
+        const auto block = stateBlock (R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated ("<a>", depth) +
+                                       repeated ("</a>", depth) + "</Parameters>");
+        juce::MemoryBlock saved;
+
+        ASSERT_TRUE (runOnThreadWithStack (stackForFramesOf (windowsDefaultStack),
+                                           [&]
+                                           {
+                                               restore (processor, block);
+                                               processor.getStateInformation (saved);
+                                           }));
+
         EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), expectedMix) << depth << " levels";
+        EXPECT_GT (saved.getSize(), 0u);
     }
 }
 

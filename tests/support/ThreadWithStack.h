@@ -70,4 +70,15 @@ constexpr size_t windowsDefaultStack = 1024 * 1024;
 /** The stack the tests give the audio thread, half of the smallest common default. */
 constexpr size_t smallStackBytes = windowsDefaultStack / 2;
 
+/** A stack that holds as many frames as the given one does in a release build: AddressSanitizer's
+    frames are several times larger. */
+constexpr size_t stackForFramesOf (size_t releaseBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return releaseBytes * 4;
+#else
+    return releaseBytes;
+#endif
+}
+
 } // namespace solvar::test
