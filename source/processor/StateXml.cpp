@@ -114,6 +114,23 @@ namespace
             return c;
         }
 
+        /** Steps over an opening of the given length and on past the closing marker; running out of
+            data on the way is the parser's end of input. */
+        bool skipPast (int openingLength, const char* closing) noexcept
+        {
+            input += openingLength;
+            const auto closingAt = input.indexOf (CharPointer_ASCII (closing));
+
+            if (closingAt < 0)
+            {
+                outOfData = true;
+                return false;
+            }
+
+            input += closingAt + (int) std::strlen (closing);
+            return true;
+        }
+
         void skipNextWhiteSpace()
         {
             for (;;)
@@ -130,31 +147,17 @@ namespace
                 {
                     if (input[1] == '!' && input[2] == '-' && input[3] == '-')
                     {
-                        input += 4;
-                        const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
-
-                        if (closeComment < 0)
-                        {
-                            outOfData = true;
+                        if (! skipPast (4, "-->"))
                             break;
-                        }
 
-                        input += closeComment + 3;
                         continue;
                     }
 
                     if (input[1] == '?')
                     {
-                        input += 2;
-                        const auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
-
-                        if (closeBracket < 0)
-                        {
-                            outOfData = true;
+                        if (! skipPast (2, "?>"))
                             break;
-                        }
 
-                        input += closeBracket + 2;
                         continue;
                     }
                 }
@@ -520,17 +523,12 @@ namespace
                 {
                     if (input[1] == '!' && input[2] == '-' && input[3] == '-')
                     {
-                        input += 4;
-                        const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
-
-                        if (closeComment < 0)
+                        if (! skipPast (4, "-->"))
                         {
-                            outOfData = true;
                             closeElement();
                             return;
                         }
 
-                        input += closeComment + 3;
                         continue;
                     }
 
