@@ -13,7 +13,7 @@ class SidechainFilter final
 public:
     SidechainFilter() = default;
 
-    /** Designs the high-pass for the spec's sample rate (44100 Hz when not positive) and clears its state. */
+    /** Designs the high-pass for the given sample rate (44100 Hz when not positive) and clears its state. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Filters one sample; a non-finite input counts as 0, a non-finite output clears the state and gives 0. */

@@ -301,7 +301,7 @@ namespace
                            SanitiseCase { amounts (inf, -inf, -inf), amounts (0.0f, 0.0f, 1.0f) },
                            SanitiseCase { amounts (-7.0f, 7.0f, -0.5f), amounts (-1.0f, 1.0f, 0.0f) }));
 
-    TEST (Engine, TreatsABadSpecAsDefaults)
+    TEST (Engine, TreatsABadPreparationAsDefaults)
     {
         for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
         {

@@ -169,10 +169,10 @@ TEST (HostState, HostileProjectStatesAreRefusedAndAGoodOneStillRestores)
 
     for (const auto& text : hostile)
     {
-        setComponentState (*instance, stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
+        setComponentState (*instance, stateBlock (text));
         EXPECT_EQ (savedValues (*instance), before) << text.substr (0, 80);
     }
 
-    setComponentState (*instance, stateBlock (juce::String (good + "</Parameters>")));
+    setComponentState (*instance, stateBlock (good + "</Parameters>"));
     EXPECT_FLOAT_EQ (savedValues (*instance).at ("mix"), 50.0f);
 }

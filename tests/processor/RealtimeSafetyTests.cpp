@@ -232,8 +232,8 @@ Function nextDefinition (const char* name) noexcept
 
 // One counted definition per function, forwarding to the next one. The functions that are
 // cancellation points are declared without noexcept, so they are defined without it too.
-#define SOLVAR_COUNTED_LOCK_CALL(name, parameters, arguments, exceptionSpecification)                                  \
-    int name parameters exceptionSpecification                                                                         \
+#define SOLVAR_COUNTED_LOCK_CALL(name, parameters, arguments, qualifier)                                               \
+    int name parameters qualifier                                                                                      \
     {                                                                                                                  \
         noteLock();                                                                                                    \
         static const auto next = nextDefinition<decltype (&name)> (#name);                                             \

@@ -94,10 +94,7 @@ std::string bytesOf (const juce::MemoryBlock& block)
     return std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
-std::string stateBytes (const std::string& text)
-{
-    return bytesOf (stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size())));
-}
+std::string stateBytes (const std::string& text) { return bytesOf (stateBlock (text)); }
 
 std::string randomBytes (juce::Random& random, int maxLength)
 {

@@ -24,10 +24,9 @@ void putLengthField (Bytes& bytes, juce::uint32 length)
 }
 
 /** A saved-state block laid out as copyXmlToBinary lays it out: the magic number, the length
-    field, the text and a zero byte. */
-inline juce::MemoryBlock stateBlock (const juce::String& xmlText)
+    field, the text's bytes as they stand (well-formed UTF-8 or not) and a zero byte. */
+inline juce::MemoryBlock stateBlock (const std::string& text)
 {
-    const auto text = xmlText.toStdString();
     juce::MemoryBlock block;
     block.append (stateMagic.data(), stateMagic.size());
     block.append ("\0\0\0\0", 4);
@@ -36,6 +35,10 @@ inline juce::MemoryBlock stateBlock (const juce::String& xmlText)
     block.append ("", 1);
     return block;
 }
+
+/** The same for a text held as a juce::String or a literal. */
+inline juce::MemoryBlock stateBlock (const juce::String& xmlText) { return stateBlock (xmlText.toStdString()); }
+inline juce::MemoryBlock stateBlock (const char* xmlText) { return stateBlock (std::string (xmlText)); }
 
 /** The unit written times times in a row, for documents nested deep or made long on purpose. */
 inline std::string repeated (const std::string& unit, int times)
