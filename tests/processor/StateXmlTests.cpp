@@ -1,12 +1,17 @@
 #include "processor/StateXml.h"
 #include "support/CaseName.h"
+#include "support/NearMissMarkup.h"
+#include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <string>
 #include <vector>
 
 using namespace solvar;
+using namespace solvar::test;
 
 namespace
 {
@@ -48,25 +53,44 @@ INSTANTIATE_TEST_SUITE_P (
 
 //==============================================================================
 // Random documents with every kind of markup the parser treats specially, a few dozen levels
-// deep, some of them cut or damaged. Wherever the framework's parser accepts one, the scan must
-// find exactly the nesting depth of the elements it built.
+// deep, each with one near-miss (a terminator cut short or followed by the wrong character, a tag cut
+// off) in front of a payload nested deeper than the rest of the document: wherever the scan reads the
+// near-miss otherwise than the parser, it finds another depth. Half of them are damaged.
 class XmlGenerator
 {
 public:
-    explicit XmlGenerator (juce::int64 seed) : random (seed) {}
+    explicit XmlGenerator (juce::int64 seed) : random (seed), nearMiss (random) {}
 
     std::string document()
     {
-        std::string text;
+        const auto payload = repeated ("<h>", payloadDepth) + repeated ("</h>", payloadDepth);
 
-        if (random.nextInt (3) == 0)
-            text += R"(<?xml version="1.0" encoding="UTF-8"?>)";
+        // Some near-misses stand alone in their root, where the document's depth is theirs: a reading
+        // one level off shows there even where the payload is not read.
+        std::string root;
 
-        if (random.nextInt (5) == 0)
-            text += R"(<!DOCTYPE Parameters [ <!ELEMENT a ANY> <!-- </a> <b> --> <!ATTLIST a v CDATA "/>"> ]>)";
+        if (random.nextInt (4) == 0)
+            root = std::string ("<r>") + childPlace + "</r>";
+        else
+            element (root, 1 + random.nextInt (maxLevels));
 
-        misc (text);
-        element (text, 1 + random.nextInt (40));
+        // The near-miss goes before the root or to one of the places among children marked while
+        // writing, inside an element of its own: where the parser skips only the payload's '<', the
+        // payload closes that element, and the unknown entity after it is still read in the parent.
+        // There it clears the error of a cut start tag, as an unknown entity does in the parser, so
+        // that the document is still accepted.
+        const auto places = (int) std::count (root.begin(), root.end(), childPlace);
+        auto chosen = places == 0 || random.nextInt (4) == 0 ? -1 : random.nextInt (places);
+        auto text = nearMiss.beforeRoot (chosen < 0 ? payload : "");
+
+        for (const auto c : root)
+        {
+            if (c == childPlace && chosen-- == 0)
+                text += "<w>" + nearMiss.inContent (payload) + "&zz;</w>";
+            else if (c != childPlace)
+                text += c;
+        }
+
         misc (text);
         return text;
     }
@@ -75,7 +99,8 @@ public:
     {
         static const char* const snippets[] = { "<",    ">",   "/>",    "</",     "\"",   "'",         "&",
                                                 "&lt;", "<a>", "</a>",  "<!--",   "-->",  "<![CDATA[", "]]>",
-                                                "<?",   "?>",  "&<b>;", "&#x3c;", "&#60", " ",         "=" };
+                                                "<?",   "?>",  "&<b>;", "&#x3c;", "&#60", " ",         "=",
+                                                "--",   "]]",  "?",     "&lt",    "</b" };
 
         for (int edits = 1 + random.nextInt (3); --edits >= 0;)
         {
@@ -90,7 +115,15 @@ public:
         return text;
     }
 
+    static constexpr int maxLevels = 40;
+
+    // Deeper than anything else in a document, with the levels of a near-miss's element and of an
+    // entity's elements, so that the payload decides the depth wherever it is read as elements.
+    static constexpr int payloadDepth = maxLevels + 8;
+
 private:
+    static constexpr char childPlace = '\x01';
+
     const char* pick (std::initializer_list<const char*> choices)
     {
         return choices.begin()[random.nextInt ((int) choices.size())];
@@ -143,6 +176,8 @@ private:
 
         for (int n = 1 + random.nextInt (3); --n >= 0;)
         {
+            text += childPlace;
+
             switch (random.nextInt (8))
             {
                 case 0:
@@ -155,7 +190,8 @@ private:
                     text += "<![CDATA[ </" + name + "> <a> ]]>";
                     break;
                 case 3:
-                    text += "<?pi </" + name + "> ?>";
+                    // Never character data right after an instruction: the parser would loop for ever.
+                    text += "<?pi </" + name + "> ?><e/>";
                     break;
                 case 4:
                     // Entity text that begins with '<' is read as elements.
@@ -167,10 +203,12 @@ private:
             }
         }
 
+        text += childPlace;
         text += "</" + name + ">";
     }
 
     juce::Random random;
+    NearMissMarkup nearMiss;
 };
 
 int elementDepth (const juce::XmlElement& element)
@@ -187,36 +225,71 @@ int elementDepth (const juce::XmlElement& element)
 TEST (XmlParseHazards, ScanFindsTheDepthOfEveryDocumentTheParserAccepts)
 {
     XmlGenerator generator (0x5eed0010);
-    int accepted = 0, entityElements = 0;
+    int accepted = 0, entityElements = 0, payloadRead = 0;
 
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 6000; ++i)
     {
+        const bool damaged = i % 2 == 1;
         auto text = generator.document();
 
-        if (i % 2 == 1)
+        if (damaged)
             text = generator.damaged (std::move (text));
 
-        // Hazardous texts may crash or hang the parser, so it sees only the others.
         const auto xmlText = juce::String::fromUTF8 (text.data(), (int) text.size());
+        const auto hazard = findXmlParseHazard (xmlText, 1 << 20);
 
-        if (findXmlParseHazard (xmlText, 1 << 20) != XmlParseHazard::none)
+        // Whole documents hold no hazard. Damage may add one, and the parser, which may crash or
+        // hang on it, sees only the others.
+        if (damaged && hazard != XmlParseHazard::none)
             continue;
 
+        ASSERT_EQ (hazard, XmlParseHazard::none) << text;
         const auto xml = juce::parseXML (xmlText);
 
-        if (xml == nullptr)
+        if (damaged && xml == nullptr)
             continue;
 
+        ASSERT_NE (xml, nullptr) << text;
         ++accepted;
         entityElements += text.find ("&<") != std::string::npos ? 1 : 0;
         const auto depth = elementDepth (*xml);
+        payloadRead += depth > XmlGenerator::payloadDepth ? 1 : 0;
 
         ASSERT_EQ (findXmlParseHazard (xmlText, depth), XmlParseHazard::none) << text;
         ASSERT_EQ (findXmlParseHazard (xmlText, depth - 1), XmlParseHazard::tooDeep) << depth << " " << text;
     }
 
-    // Enough accepted documents, entity elements among them, for the comparison to mean something.
-    EXPECT_GT (accepted, 1000);
-    EXPECT_GT (entityElements, 100);
+    // Enough accepted documents, entity elements among them, and near-misses that hide the payload
+    // and that show it, for the comparison to mean something.
+    EXPECT_GT (accepted, 4000);
+    EXPECT_GT (entityElements, 200);
+    EXPECT_GT (payloadRead, accepted / 10);
+    EXPECT_LT (payloadRead, accepted - accepted / 10);
+}
+
+// Under a UTF-8 locale, which a host may set, the C library counts letters and spaces beyond ASCII,
+// and so the parser's names and its whitespace skip.
+TEST (XmlParseHazards, NamesAndSpacesBeyondAsciiCountUnderAUtf8Locale)
+{
+    struct ScopedLocale
+    {
+        ScopedLocale() : previous (std::setlocale (LC_CTYPE, nullptr)) {}
+        ~ScopedLocale() { std::setlocale (LC_CTYPE, previous.c_str()); }
+        std::string previous;
+    } restoreLocale;
+
+    ASSERT_NE (std::setlocale (LC_CTYPE, "C.UTF-8"), nullptr);
+
+    // A name that is one letter, and a name followed by an ideographic space.
+    for (const std::string level : { "<\xc3\xa9>", "<a\xe3\x80\x80>" })
+    {
+        const auto text = juce::String::fromUTF8 (("<r>" + repeated (level, 3) + repeated ("</x>", 4)).c_str());
+        const auto xml = juce::parseXML (text);
+
+        ASSERT_NE (xml, nullptr) << level;
+        ASSERT_EQ (elementDepth (*xml), 4) << level;
+        EXPECT_EQ (findXmlParseHazard (text, 4), XmlParseHazard::none) << level;
+        EXPECT_EQ (findXmlParseHazard (text, 3), XmlParseHazard::tooDeep) << level;
+    }
 }
 } // namespace
