@@ -1,6 +1,7 @@
 #include "processor/StateXml.h"
 #include "support/Bits.h"
 #include "support/CaseName.h"
+#include "support/NearMissMarkup.h"
 #include "support/SolvarProcessor.h"
 #include "support/StateBlock.h"
 #include "support/ThreadWithStack.h"
@@ -253,15 +254,24 @@ protected:
 
     /** A state with a chain of unknown elements of random depth, most of it shallow, some of it
         around the bound and some far past it (far enough to overflow the stack), its levels
-        drawn from the hidden-close kinds, closed, left open or cut off, sometimes damaged. */
+        drawn from the hidden-close kinds, closed, left open or cut off, sometimes after a near-miss,
+        sometimes damaged. */
     std::string structured (juce::Random& random) const
     {
+        // A near-miss (a terminator cut short or followed by the wrong character, a tag cut off) may
+        // hide a decoy of the root before it, or the root's close tag in front of the chain; most of
+        // those chains are deep enough to crash a parser that the scan lets through.
+        NearMissMarkup nearMiss (random);
+        const auto nearMissAt = random.nextInt (4);
+
         const int depths[] = { random.nextInt (50), nestingBound - 5 + random.nextInt (10),
                                5000 + random.nextInt (5000) };
-        const int depth = depths[random.nextInt (10) < 7 ? 0 : 1 + random.nextInt (2)];
+        const int depth = depths[random.nextInt (10) < (nearMissAt < 2 ? 2 : 7) ? 0 : 1 + random.nextInt (2)];
 
         std::string text = random.nextBool() ? R"(<?xml version="1.0" x="/></a>"?>)" : "";
+        text += nearMissAt == 0 ? nearMiss.beforeRoot ("<Parameters/>") : "";
         text += R"(<Parameters><PARAM id="mix" value=")" + std::to_string (random.nextInt (120)) + R"("/>)";
+        text += nearMissAt == 1 ? nearMiss.inContent ("</Parameters>") : "";
 
         for (int i = 0; i < depth; ++i)
             text += levelsWithHiddenCloses[(size_t) random.nextInt ((int) levelsWithHiddenCloses.size())];
@@ -393,6 +403,13 @@ std::string deepState (const std::string& prologue, const std::string& level, co
            repeated (close, craftedDepth) + "</Parameters>";
 }
 
+// The same behind a near-miss that a reader ending it one character wrong takes for the root's end.
+std::string deepStateBehind (const std::string& nearMiss)
+{
+    return R"(<Parameters><PARAM id="mix" value="50"/>)" + nearMiss + repeated ("<a>", craftedDepth) +
+           repeated ("</a>", craftedDepth) + "</Parameters>";
+}
+
 struct CraftedCase
 {
     const char* name;
@@ -466,6 +483,24 @@ INSTANTIATE_TEST_SUITE_P (
                                  R"(">]><Parameters><PARAM id="mix" value="50"/>&e;</Parameters>)";
                       },
                       XmlParseHazard::entityDeclarations },
+        CraftedCase { "CloseTagAfterCdataEndingInTwoBracketsAndAnotherCharacter",
+                      [] { return deepStateBehind ("<![CDATA[]]x</Parameters>]]>"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagAfterACommentInTextEndingInTwoDashesAndAnotherCharacter",
+                      [] { return deepStateBehind ("t<!-- --x</Parameters>-->"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagAfterAQuestionMarkInAnInstruction",
+                      [] { return deepStateBehind ("<?pi ?x</Parameters>?>"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagAfterTheOtherQuoteInAValue",
+                      [] { return deepStateBehind (R"(<b v="'</Parameters>'"/>)"); }, XmlParseHazard::tooDeep },
+        CraftedCase { "CloseTagInsideACloseTagWithoutItsBracket",
+                      [] { return deepStateBehind ("<b></b </Parameters>"); }, XmlParseHazard::tooDeep },
+        // What an entity's text leaves behind must not reach the text it stands in: here, that the
+        // entity's close tag found no '>'.
+        CraftedCase { "NestingAfterAnEntityWithACloseTagWithoutItsBracket",
+                      [] { return deepStateBehind ("&<a></a;<b></b>"); }, XmlParseHazard::tooDeep },
+        CraftedCase {
+            "RootDecoyInADoctypeWithABracketInQuotes",
+            [] { return deepState (R"(<!DOCTYPE Parameters [<!ATTLIST a v CDATA "<">]><Parameters/> >)", "<a>"); },
+            XmlParseHazard::tooDeep },
         // Not deep, but the parser's expansion of this entity calls itself without end.
         CraftedCase {
             "EntityExpandingToItself",
@@ -475,10 +510,25 @@ INSTANTIATE_TEST_SUITE_P (
                     R"(<!DOCTYPE Parameters [<!ENTITY a "&xa;">]><Parameters><PARAM id="mix" value="&a;"/></Parameters>)");
             },
             XmlParseHazard::entityDeclarations },
+        CraftedCase {
+            "EntityDeclaredInLowerCase",
+            []
+            {
+                return std::string (
+                    R"(<!DOCTYPE Parameters [<!entity a "&xa;">]><Parameters><PARAM id="mix" value="&a;"/></Parameters>)");
+            },
+            XmlParseHazard::entityDeclarations },
         // Not deep either: the parser would read past the end of its text.
         CraftedCase { "CharacterReferenceAtTheEnd",
                       [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><a>&#x)"); },
                       XmlParseHazard::characterReferenceAtEnd },
+        CraftedCase { "HexReferenceCutAfterADigit",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><a>&#x1)"); },
+                      XmlParseHazard::characterReferenceAtEnd },
+        // Nor this one; the parser stops at the end, and so must the scan.
+        CraftedCase { "DecimalReferenceAtTheEnd",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><a>&#6)"); },
+                      XmlParseHazard::none },
         CraftedCase { "CharacterReferenceAtTheEndOfAnEntityName",
                       [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/>&<a>&#x;</Parameters>)"); },
                       XmlParseHazard::characterReferenceAtEnd },
@@ -502,6 +552,9 @@ INSTANTIATE_TEST_SUITE_P (
         // Not deep: the parser would go round in circles for ever.
         CraftedCase { "ProcessingInstructionBeforeText",
                       [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/><?pi?>text</Parameters>)"); },
+                      XmlParseHazard::endlessLoop },
+        CraftedCase { "ProcessingInstructionInsideText",
+                      [] { return std::string (R"(<Parameters><PARAM id="mix" value="50"/>t<?pi?>u</Parameters>)"); },
                       XmlParseHazard::endlessLoop },
         CraftedCase {
             "ProcessingInstructionBeforeTextInAnEntityName",
@@ -572,6 +625,15 @@ INSTANTIATE_TEST_SUITE_P (
                          R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated (R"(<a v="1">)", 50) +
                              repeated ("</a>", 50) + "</Parameters>",
                          50.0f, "<a v=\"1\"><a v=\"1\"><a v=\"1\">" },
+        LegitimateCase { "NearMissesAmongTheChildren",
+                         R"(<Parameters>t<!-- --x -> - --->u<![CDATA[]]x]> ]] >]]]><?pi ?x? >??>)"
+                         R"(<PARAM id="mix" value="50" v="'/>"/></Parameters >)",
+                         50.0f, "" },
+        LegitimateCase {
+            "NearMissesBeforeTheRoot",
+            R"(<?xml version="1.0" ?x? >?><!-- --x -> --->)"
+            R"(<!DOCTYPE Parameters [<!ATTLIST PARAM v CDATA "<"> >]><Parameters><PARAM id="mix" value="50"/></Parameters>)",
+            50.0f, "" },
         LegitimateCase {
             "NaNOnElementsThatNameNoParameter",
             R"(<Parameters><PARAM id="mix" value="nan"/><Other value="nan"/><PARAM id="gain" value="nan"/></Parameters>)",
