@@ -397,18 +397,15 @@ namespace
 {
 constexpr int craftedDepth = 40000;
 
-std::string deepState (const std::string& prologue, const std::string& level, const std::string& close = "</a>")
+std::string deepState (const std::string& prologue, const std::string& level, const std::string& close = "</a>",
+                       const std::string& beforeLevels = "")
 {
-    return prologue + R"(<Parameters><PARAM id="mix" value="50"/>)" + repeated (level, craftedDepth) +
+    return prologue + R"(<Parameters><PARAM id="mix" value="50"/>)" + beforeLevels + repeated (level, craftedDepth) +
            repeated (close, craftedDepth) + "</Parameters>";
 }
 
 // The same behind a near-miss that a reader ending it one character wrong takes for the root's end.
-std::string deepStateBehind (const std::string& nearMiss)
-{
-    return R"(<Parameters><PARAM id="mix" value="50"/>)" + nearMiss + repeated ("<a>", craftedDepth) +
-           repeated ("</a>", craftedDepth) + "</Parameters>";
-}
+std::string deepStateBehind (const std::string& nearMiss) { return deepState ("", "<a>", "</a>", nearMiss); }
 
 struct CraftedCase
 {

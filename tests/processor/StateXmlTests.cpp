@@ -124,10 +124,7 @@ public:
 private:
     static constexpr char childPlace = '\x01';
 
-    const char* pick (std::initializer_list<const char*> choices)
-    {
-        return choices.begin()[random.nextInt ((int) choices.size())];
-    }
+    const char* pick (std::initializer_list<const char*> choices) { return pickOne (random, choices); }
 
     void misc (std::string& text)
     {

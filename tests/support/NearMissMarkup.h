@@ -20,6 +20,12 @@
 namespace solvar::test
 {
 
+/** One of the choices, drawn at random. */
+inline const char* pickOne (juce::Random& random, std::initializer_list<const char*> choices)
+{
+    return choices.begin()[random.nextInt ((int) choices.size())];
+}
+
 class NearMissMarkup
 {
 public:
@@ -87,10 +93,7 @@ public:
     }
 
 private:
-    const char* pick (std::initializer_list<const char*> choices)
-    {
-        return choices.begin()[random.nextInt ((int) choices.size())];
-    }
+    const char* pick (std::initializer_list<const char*> choices) { return pickOne (random, choices); }
 
     std::string plainMisc() { return pick ({ "", " \r\n\t", "<!-- c -->", "<?pi x?>" }); }
 
