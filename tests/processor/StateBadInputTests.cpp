@@ -90,11 +90,6 @@ const std::vector<std::string> snippets {
     R"(<!DOCTYPE Parameters [<!ENTITY a "&xa;">]>)",
 };
 
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
 std::string stateBytes (const std::string& text) { return bytesOf (stateBlock (text)); }
 
 std::string randomBytes (juce::Random& random, int maxLength)
@@ -148,7 +143,7 @@ protected:
         const auto valuesBefore = plainValues (processor);
         const auto treeBefore = processor.parameters.copyState().toXmlString();
 
-        processor.setStateInformation (blob.data(), (int) blob.size());
+        processor.setStateInformation (exactBytes (blob).getData(), (int) blob.size());
         ++fed;
 
         if (sameBits (plainValues (processor), valuesBefore) &&
@@ -434,10 +429,10 @@ TEST_P (StateCrafted, IsRefusedOnASmallStackWithNothingChanged)
 
     const auto valuesBefore = plainValues (processor);
     const auto treeBefore = processor.parameters.copyState().toXmlString();
-    const auto block = stateBytes (text);
+    // No zero byte after the text: a crafted state need not end as a saved one does.
+    const auto block = unterminatedStateBlock (text);
 
-    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack,
-                                       [&] { processor.setStateInformation (block.data(), (int) block.size()); }));
+    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack, [&] { restore (processor, block); }));
 
     EXPECT_TRUE (sameBits (plainValues (processor), valuesBefore));
     EXPECT_EQ (processor.parameters.copyState().toXmlString(), treeBefore);
@@ -583,10 +578,9 @@ TEST_P (StateOddButLegitimate, LoadsOnASmallStack)
     SolvarAudioProcessor processor;
     floatParameter (processor, "mix") = 30.0f;
     floatParameter (processor, "tail") = -20.0f;
-    const auto block = stateBytes (c.text);
+    const auto block = stateBlock (c.text);
 
-    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack,
-                                       [&] { processor.setStateInformation (block.data(), (int) block.size()); }));
+    ASSERT_TRUE (runOnThreadWithStack (windowsDefaultStack, [&] { restore (processor, block); }));
 
     EXPECT_FLOAT_EQ (floatParameter (processor, "mix").get(), c.mix);
     EXPECT_FLOAT_EQ (floatParameter (processor, "tail").get(), 0.0f);

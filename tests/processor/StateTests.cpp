@@ -139,7 +139,12 @@ TEST_P (StateRejected, ChangesNoParameter)
     const auto treeBefore = processor.parameters.copyState().toXmlString();
 
     const auto block = c.make();
-    processor.setStateInformation (block.getData(), (int) block.getSize() - c.sizeCut);
+    const auto size = block.getSize() - (size_t) c.sizeCut;
+
+    // Exactly the bytes the size covers, so that the sanitizers see a read past them; then the same
+    // size with the withheld bytes still behind it, where such a read would restore the state.
+    processor.setStateInformation (exactBytes (block.getData(), size).getData(), (int) size);
+    processor.setStateInformation (block.getData(), (int) size);
 
     EXPECT_TRUE (sameBits (plainValues (processor), before));
     EXPECT_EQ (processor.parameters.copyState().toXmlString(), treeBefore);

@@ -21,6 +21,7 @@ struct Utf8Case
     const char* name;
     std::string bytes;
     bool wellFormed;
+    std::string beyond = {}; // bytes readable past the length, which would change the answer if read
 };
 
 class Utf8Text : public ::testing::TestWithParam<Utf8Case>
@@ -30,7 +31,8 @@ class Utf8Text : public ::testing::TestWithParam<Utf8Case>
 TEST_P (Utf8Text, IsWellFormedOnlyWhenEveryLeadByteHasItsContinuation)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (isWellFormedUtf8 (c.bytes.data(), (int) c.bytes.size()), c.wellFormed);
+    const auto buffer = exactBytes (c.bytes + c.beyond);
+    EXPECT_EQ (isWellFormedUtf8 (static_cast<const char*> (buffer.getData()), (int) c.bytes.size()), c.wellFormed);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -40,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P (
         Utf8Case { "TwoThreeAndFourBytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5 \xf4\x8f\xbf\xbf", true },
         Utf8Case { "EndsAtTheFirstZeroByte", std::string ("ok\0\xff", 4), true },
         Utf8Case { "LeadByteAtTheEnd", "<a>\xf1", false }, Utf8Case { "LeadByteCutByTheLength", "<a>\xe2\x82", false },
+        Utf8Case { "ContinuationJustPastTheLength", "<a>\xc3", false, "\xa9" },
+        Utf8Case { "LastContinuationJustPastTheLength", "<a>\xe2\x82", false, "\xac" },
+        Utf8Case { "InvalidByteJustPastTheLength", "ok", true, "\xff" },
         Utf8Case { "LeadByteBeforeAZeroByte", std::string ("<a>\xc3\0x", 6), false },
         Utf8Case { "LeadByteBeforeAscii",
                    "\xc3"

@@ -1,7 +1,9 @@
-// The helpers that many tests lean on: a comparison that says "same" too readily, or a thread that
-// gets a larger stack than asked for, would let those tests pass without checking anything.
+// The helpers that many tests lean on: a comparison that says "same" too readily, a thread that
+// gets a larger stack than asked for, or a copy of a host's bytes with more readable behind it would
+// let those tests pass without checking anything.
 
 #include "support/Bits.h"
+#include "support/StateBlock.h"
 #include "support/ThreadWithStack.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,10 @@
 
 #if defined(__linux__)
 #include <pthread.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #endif
 
 using solvar::test::sameBits;
@@ -105,5 +111,24 @@ TEST (ThreadWithStack, RunsTheFunctionOnAStackOfTheRequestedSize)
     }
 #else
     GTEST_SKIP() << "reads the thread's stack through pthread_getattr_np, which is Linux's";
+#endif
+}
+
+TEST (HostBytes, EndWhereTheirBytesEnd)
+{
+    using namespace solvar::test;
+
+    const std::string text ("<a>\xf1", 4);
+
+    const auto exact = exactBytes (text);
+    const auto unterminated = unterminatedStateBlock (text);
+    EXPECT_EQ (bytesOf (exact), text);
+    EXPECT_EQ (bytesOf (unterminated), stateMagic + std::string ("\x04\0\0\0", 4) + text);
+    EXPECT_EQ (bytesOf (stateBlock (text)), bytesOf (unterminated) + std::string (1, '\0'));
+
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer sees a read of the byte after each, as it would a read past a host's buffer.
+    for (const auto* block : { &exact, &unterminated })
+        EXPECT_TRUE (__asan_address_is_poisoned (static_cast<const char*> (block->getData()) + block->getSize()));
 #endif
 }

@@ -23,15 +23,33 @@ void putLengthField (Bytes& bytes, juce::uint32 length)
         bytes[4 + i] = (char) ((length >> (8 * i)) & 0xff);
 }
 
-/** A saved-state block laid out as copyXmlToBinary lays it out: the magic number, the length
-    field, the text's bytes as they stand (well-formed UTF-8 or not) and a zero byte. */
+/** A block's bytes as a string, for building blobs byte by byte. */
+inline std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+/** A heap copy of exactly these bytes. A host promises nothing past the bytes it hands over: where a
+    std::string's zero byte or the rest of a longer block would stop or feed a read past them, the
+    sanitizers see it here. */
+inline juce::MemoryBlock exactBytes (const void* bytes, size_t size) { return { bytes, size }; }
+inline juce::MemoryBlock exactBytes (const std::string& bytes) { return exactBytes (bytes.data(), bytes.size()); }
+
+/** A saved-state block as a crafted one may come: the magic number, the length field and the text's
+    bytes as they stand (well-formed UTF-8 or not), with the block ending at the text's last byte. */
+inline juce::MemoryBlock unterminatedStateBlock (const std::string& text)
+{
+    juce::MemoryBlock block (8 + text.size());
+    block.copyFrom (stateMagic.data(), 0, stateMagic.size());
+    putLengthField (block, (juce::uint32) text.size());
+    block.copyFrom (text.data(), 8, text.size());
+    return block;
+}
+
+/** A saved-state block laid out as copyXmlToBinary lays it out: as above, then a zero byte. */
 inline juce::MemoryBlock stateBlock (const std::string& text)
 {
-    juce::MemoryBlock block;
-    block.append (stateMagic.data(), stateMagic.size());
-    block.append ("\0\0\0\0", 4);
-    putLengthField (block, (juce::uint32) text.size());
-    block.append (text.data(), text.size());
+    auto block = unterminatedStateBlock (text);
     block.append ("", 1);
     return block;
 }
