@@ -143,7 +143,7 @@ protected:
         const auto valuesBefore = plainValues (processor);
         const auto treeBefore = processor.parameters.copyState().toXmlString();
 
-        processor.setStateInformation (exactBytes (blob).getData(), (int) blob.size());
+        restore (processor, exactBytes (blob));
         ++fed;
 
         if (sameBits (plainValues (processor), valuesBefore) &&

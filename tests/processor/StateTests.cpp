@@ -143,7 +143,7 @@ TEST_P (StateRejected, ChangesNoParameter)
 
     // Exactly the bytes the size covers, so that the sanitizers see a read past them; then the same
     // size with the withheld bytes still behind it, where such a read would restore the state.
-    processor.setStateInformation (exactBytes (block.getData(), size).getData(), (int) size);
+    restore (processor, exactBytes (block.getData(), size));
     processor.setStateInformation (block.getData(), (int) size);
 
     EXPECT_TRUE (sameBits (plainValues (processor), before));
